@@ -1,0 +1,3 @@
+#include "palmdb/hskPalmDb.h"
+
+std::string DefaultCreatorID;

@@ -1,0 +1,3 @@
+#include "palmlibs/hskHslog.h"
+
+TProcVar<TLogAddEntry> LogAddEntry{"LogAddEntry"};

@@ -1,0 +1,22 @@
+#include "palmlibs/hskSyncMgr.h"
+
+TProcVar<TSyncRegisterConduit> SyncRegisterConduit{"SyncRegisterConduit"};
+TProcVar<TSyncUnRegisterConduit> SyncUnRegisterConduit{"SyncUnRegisterConduit"};
+TProcVar<TSyncOpenDB> SyncOpenDB{"SyncOpenDB"};
+TProcVar<TSyncCloseDB> SyncCloseDB{"SyncCloseDB"};
+TProcVar<TSyncDeleteDB> SyncDeleteDB{"SyncDeleteDB"};
+TProcVar<TSyncCreateDB> SyncCreateDB{"SyncCreateDB"};
+TProcVar<TSyncGetDBRecordCount> SyncGetDBRecordCount{"SyncGetDBRecordCount"};
+TProcVar<TSyncHandleOp> SyncResetRecordIndex{"SyncResetRecordIndex"};
+TProcVar<TSyncHandleOp> SyncPurgeAllRecs{"SyncPurgeAllRecs"};
+TProcVar<TSyncHandleOp> SyncPurgeDeletedRecs{"SyncPurgeDeletedRecs"};
+TProcVar<TSyncRecordOp> SyncReadRecordByIndex{"SyncReadRecordByIndex"};
+TProcVar<TSyncRecordOp> SyncReadRecordById{"SyncReadRecordById"};
+TProcVar<TSyncRecordOp> SyncReadNextRecInCategory{"SyncReadNextRecInCategory"};
+TProcVar<TSyncRecordOp> SyncReadNextModifiedRecInCategory{"SyncReadNextModifiedRecInCategory"};
+TProcVar<TSyncRecordOp> SyncReadNextModifiedRec{"SyncReadNextModifiedRec"};
+TProcVar<TSyncRecordOp> SyncWriteRec{"SyncWriteRec"};
+TProcVar<TSyncRecordOp> SyncDeleteRec{"SyncDeleteRec"};
+TProcVar<TSyncBlockOp> SyncReadDBAppInfoBlock{"SyncReadDBAppInfoBlock"};
+TProcVar<TSyncBlockOp> SyncWriteDBAppInfoBlock{"SyncWriteDBAppInfoBlock"};
+TProcVar<TSyncYieldCycles> SyncYieldCycles{"SyncYieldCycles"};

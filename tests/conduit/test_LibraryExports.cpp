@@ -1,0 +1,60 @@
+// Loads the built conduit library the way the host does and calls its exports.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "os/Library.h"
+#include "os/Module.h"
+#include "rtl/CallingConvention.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  std::string program = os::HostProgramFileName();
+  return program.substr(0, program.find_last_of("/\\") + 1);
+}
+
+using TOpenConduit = std::int32_t(KVR_CDECL*)(void (*)(const char*), const void*);
+using TGetConduitName = std::int32_t(KVR_CDECL*)(char*, std::uint16_t);
+using TGetConduitVersion = std::uint32_t(KVR_CDECL*)();
+using TGetConduitInfo = std::int32_t(KVR_CDECL*)(std::int32_t, const void*, void*, std::uint32_t*);
+using TDllGetClassObject = std::int32_t(KVR_STDCALL*)(const void*, const void*, void**);
+using TDllCanUnloadNow = std::int32_t(KVR_CDECL*)();
+
+template <typename Fn>
+Fn Find(os::LibraryHandle library, const char* name) {
+  TProcAddress address = os::FindProc(library, name);
+  EXPECT_NE(address, nullptr) << name;
+  return reinterpret_cast<Fn>(address);
+}
+
+}  // namespace
+
+TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
+  std::string path = ProgramFolder() + KVR_CONDUIT_FILE_NAME;
+  os::LibraryHandle library = os::LoadLib(path);
+  ASSERT_NE(library, 0u) << path << ": " << os::LastLoadError();
+
+  auto getVersion = Find<TGetConduitVersion>(library, "GetConduitVersion");
+  auto getInfo = Find<TGetConduitInfo>(library, "GetConduitInfo");
+  auto getName = Find<TGetConduitName>(library, "GetConduitName");
+  auto openConduit = Find<TOpenConduit>(library, "OpenConduit");
+  auto getClassObject = Find<TDllGetClassObject>(library, "DllGetClassObject");
+  auto canUnloadNow = Find<TDllCanUnloadNow>(library, "DllCanUnloadNow");
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  char name[32] = "untouched";
+  std::uint32_t capacity = sizeof name;
+  EXPECT_EQ(getVersion(), 0u);
+  EXPECT_EQ(getInfo(0, nullptr, name, &capacity), 1);
+  EXPECT_EQ(getName(name, sizeof name), -1);
+  EXPECT_STREQ(name, "untouched");
+  EXPECT_EQ(openConduit(nullptr, nullptr), -1);
+
+  void* result = &capacity;
+  EXPECT_EQ(static_cast<std::uint32_t>(getClassObject(nullptr, nullptr, &result)), 0x80040111u);
+  EXPECT_EQ(result, &capacity);
+  EXPECT_EQ(canUnloadNow(), 0);
+
+  os::FreeLib(library);
+}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "rtl/SysUtils.h"
+
+TEST(Format, IntegersTextsAndPercent) {
+  EXPECT_EQ(Format("Error %d :%s", {-1000, "x"}), "Error -1000 :x");
+  EXPECT_EQ(Format("%d.%d", {1, 0}), "1.0");
+  EXPECT_EQ(Format("%u|%x|%X", {-1, 255, 0xABCDu}), "4294967295|FF|ABCD");
+  EXPECT_EQ(Format("%5d|%-5s|%.3d|%%", {42, "ab", 7}), "   42|ab   |007|%");
+  EXPECT_EQ(Format("%d", {INT64_MIN}), "-9223372036854775808");
+  EXPECT_EQ(Format("\"%s\"", {""}), "\"\"");
+}
+
+TEST(Format, MismatchRaisesConvertError) {
+  EXPECT_THROW(Format("%d", {"text"}), EConvertError);
+  EXPECT_THROW(Format("%s", {1}), EConvertError);
+  EXPECT_THROW(Format("%d %d", {1}), EConvertError);
+  EXPECT_THROW(Format("%q", {1}), EConvertError);
+}
+
+TEST(StrToInt, DecimalAndHexadecimalForms) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  for (const Case& c :
+       {Case{"0", 0}, Case{"42", 42}, Case{"  -17", -17}, Case{"+5", 5}, Case{"05", 5},
+        Case{"$1F", 31}, Case{"x1f", 31}, Case{"X10", 16}, Case{"0x10", 16}, Case{"0XfF", 255},
+        Case{"-$10", -16}, Case{"$FFFFFFFF", -1}, Case{"2147483647", 2147483647},
+        Case{"-2147483648", INT32_MIN}}) {
+    EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+  }
+}
+
+TEST(StrToInt, RejectsWhatIsNoInteger) {
+  for (const char* text : {"", " ", "-", "$", "0x", "1 ", "1.0", "abc", "2147483648", "-2147483649",
+                           "$100000000", "1e3"}) {
+    std::int32_t value = 99;
+    EXPECT_FALSE(TryStrToInt(text, value)) << text;
+    EXPECT_EQ(value, 99);
+  }
+  try {
+    StrToInt("12a");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'12a' is not a valid integer value");
+  }
+}
+
+TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
+  EXPECT_TRUE(AnsiSameText("ThskPalmComponent", "THSKPALMCOMPONENT"));
+  EXPECT_TRUE(AnsiSameText("Móvel", "MÓVEL"));
+  EXPECT_FALSE(AnsiSameText("abc", "abd"));
+  EXPECT_FALSE(AnsiSameText("abc", "abcd"));
+}
+
+TEST(Assertion, MessageNamesTheSourceFileAndLine) {
+  try {
+    KVR_ASSERT(false, "Assertion failure");
+    FAIL();
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.Message(),
+              Format("Assertion failure (test_SysUtils.cpp, line %d)", {__LINE__ - 3}));
+  }
+}
