@@ -5,6 +5,9 @@
 #include "rtl/SysUtils.h"
 
 EListError::~EListError() = default;
+EStreamError::~EStreamError() = default;
+EFCreateError::~EFCreateError() = default;
+EFOpenError::~EFOpenError() = default;
 
 TObject::~TObject() = default;
 

@@ -15,6 +15,24 @@ class EListError : public Exception {
   ~EListError() override;
 };
 
+// Streams: a failure to read or write, and a file that cannot be created or opened
+// ("Cannot create file "%s". %s", "Cannot open file "%s". %s").
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+  ~EStreamError() override;
+};
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  ~EFCreateError() override;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  ~EFOpenError() override;
+};
+
 class TObject {
  public:
   TObject() = default;

@@ -57,11 +57,12 @@ TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
 }
 
 TEST(Assertion, MessageNamesTheSourceFileAndLine) {
+  int line = 0;
   try {
+    line = __LINE__ + 1;
     KVR_ASSERT(false, "Assertion failure");
     FAIL();
   } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.Message(),
-              Format("Assertion failure (test_SysUtils.cpp, line %d)", {__LINE__ - 3}));
+    EXPECT_EQ(e.Message(), Format("Assertion failure (test_SysUtils.cpp, line %d)", {line}));
   }
 }
