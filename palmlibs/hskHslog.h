@@ -3,12 +3,29 @@
 
 #include <cstdint>
 
+#include "palmlibs/hskPalmLibrary.h"
 #include "rtl/CallingConvention.h"
 #include "rtl/ProcVar.h"
 
-// Adds one entry: the zero-terminated text, the activity code, and the time-stamp flag as a
-// Windows BOOL (-1 true, 0 false). The result is not examined.
 using TLogAddEntry = std::int32_t(KVR_CDECL*)(const char* text, std::int32_t activity,
                                               std::int32_t timeStamp);
 
+// Every name the library is bound by, in binding order; the ones this library calls have
+// their signature, the others keep only their address.
+extern TProcVarUncalled LogInit;
+extern TProcVarUncalled LogUnInit;
 extern TProcVar<TLogAddEntry> LogAddEntry;
+extern TProcVarUncalled LogSaveLog;
+extern TProcVarUncalled LogGetWorkFileName;
+extern TProcVarUncalled LogBuildRemoteLog;
+extern TProcVarUncalled LogTestCounters;
+extern TProcVarUncalled LogCloseLog;
+
+// Loads and binds the library unless it is loaded already.
+void LoadHsLog();
+
+namespace hskHslog {
+extern TPalmLibraryUnit Unit;
+void Initialize();
+void Finalize() noexcept;
+}  // namespace hskHslog

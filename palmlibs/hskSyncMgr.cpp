@@ -1,5 +1,8 @@
 #include "palmlibs/hskSyncMgr.h"
 
+#include "os/Folders.h"
+#include "palmlibs/hskUserData.h"
+
 TProcVar<TSyncRegisterConduit> SyncRegisterConduit{"SyncRegisterConduit"};
 TProcVar<TSyncUnRegisterConduit> SyncUnRegisterConduit{"SyncUnRegisterConduit"};
 TProcVar<TSyncOpenDB> SyncOpenDB{"SyncOpenDB"};
@@ -20,3 +23,133 @@ TProcVar<TSyncRecordOp> SyncDeleteRec{"SyncDeleteRec"};
 TProcVar<TSyncBlockOp> SyncReadDBAppInfoBlock{"SyncReadDBAppInfoBlock"};
 TProcVar<TSyncBlockOp> SyncWriteDBAppInfoBlock{"SyncWriteDBAppInfoBlock"};
 TProcVar<TSyncYieldCycles> SyncYieldCycles{"SyncYieldCycles"};
+
+TProcVarUncalled SyncAddLogEntry{"SyncAddLogEntry"};
+TProcVarUncalled SyncReadUserID{"SyncReadUserID"};
+TProcVarUncalled SyncResetSyncFlags{"SyncResetSyncFlags"};
+TProcVarUncalled SyncReadDBList{"SyncReadDBList"};
+TProcVarUncalled SyncDeleteResourceRec{"SyncDeleteResourceRec"};
+TProcVarUncalled SyncDeleteAllResourceRec{"SyncDeleteAllResourceRec"};
+TProcVarUncalled SyncReadResRecordByIndex{"SyncReadResRecordByIndex"};
+TProcVarUncalled SyncWriteResourceRec{"SyncWriteResourceRec"};
+TProcVarUncalled SyncRebootSystem{"SyncRebootSystem"};
+TProcVarUncalled SyncReadSystemInfo{"SyncReadSystemInfo"};
+TProcVarUncalled SyncReadSingleCardInfo{"SyncReadSingleCardInfo"};
+TProcVarUncalled SyncReadSysDateTime{"SyncReadSysDateTime"};
+TProcVarUncalled SyncWriteSysDateTime{"SyncWriteSysDateTime"};
+TProcVarUncalled SyncReadDBSortInfoBlock{"SyncReadDBSortInfoBlock"};
+TProcVarUncalled SyncWriteDBSortInfoBlock{"SyncWriteDBSortInfoBlock"};
+TProcVarUncalled SyncChangeCategory{"SyncChangeCategory"};
+TProcVarUncalled SyncReadPositionXMap{"SyncReadPositionXMap"};
+TProcVarUncalled SyncReadAppPreference{"SyncReadAppPreference"};
+TProcVarUncalled SyncWriteAppPreference{"SyncWriteAppPreference"};
+TProcVarUncalled SyncPurgeAllRecsInCategory{"SyncPurgeAllRecsInCategory"};
+TProcVarUncalled SyncGetAPIVersion{"SyncGetAPIVersion"};
+TProcVarUncalled SyncCallRemoteModule{"SyncCallRemoteModule"};
+TProcVarUncalled SyncReadFeature{"SyncReadFeature"};
+TProcVarUncalled SyncGetHHOSVersion{"SyncGetHHOSVersion"};
+TProcVarUncalled SyncHostToHHWord{"SyncHostToHHWord"};
+TProcVarUncalled SyncHHToHostWord{"SyncHHToHostWord"};
+TProcVarUncalled SyncHostToHHDWord{"SyncHostToHHDWord"};
+TProcVarUncalled SyncHHToHostDWord{"SyncHHToHostDWord"};
+TProcVarUncalled SyncMaxRemoteRecSize{"SyncMaxRemoteRecSize"};
+TProcVarUncalled SyncFindDbByName{"SyncFindDbByName"};
+TProcVarUncalled SyncFindDbByTypeCreator{"SyncFindDbByTypeCreator"};
+TProcVarUncalled SyncReadOpenDbInfo{"SyncReadOpenDbInfo"};
+TProcVarUncalled SyncCloseDBEx{"SyncCloseDBEx"};
+TProcVarUncalled SyncLoopBackTest{"SyncLoopBackTest"};
+
+namespace {
+
+TProcVarBase* const kProcedures[] = {
+    &SyncAddLogEntry,
+    &SyncRegisterConduit,
+    &SyncUnRegisterConduit,
+    &SyncReadUserID,
+    &SyncOpenDB,
+    &SyncDeleteDB,
+    &SyncCreateDB,
+    &SyncCloseDB,
+    &SyncGetDBRecordCount,
+    &SyncPurgeDeletedRecs,
+    &SyncPurgeAllRecs,
+    &SyncResetSyncFlags,
+    &SyncReadDBList,
+    &SyncWriteRec,
+    &SyncDeleteRec,
+    &SyncDeleteResourceRec,
+    &SyncDeleteAllResourceRec,
+    &SyncReadRecordById,
+    &SyncReadRecordByIndex,
+    &SyncReadResRecordByIndex,
+    &SyncReadNextModifiedRec,
+    &SyncReadDBAppInfoBlock,
+    &SyncWriteDBAppInfoBlock,
+    &SyncWriteResourceRec,
+    &SyncRebootSystem,
+    &SyncReadSystemInfo,
+    &SyncReadSingleCardInfo,
+    &SyncReadSysDateTime,
+    &SyncWriteSysDateTime,
+    &SyncReadDBSortInfoBlock,
+    &SyncWriteDBSortInfoBlock,
+    &SyncChangeCategory,
+    &SyncReadPositionXMap,
+    &SyncYieldCycles,
+    &SyncReadNextRecInCategory,
+    &SyncReadNextModifiedRecInCategory,
+    &SyncReadAppPreference,
+    &SyncWriteAppPreference,
+    &SyncResetRecordIndex,
+    &SyncPurgeAllRecsInCategory,
+    &SyncGetAPIVersion,
+    &SyncCallRemoteModule,
+    &SyncReadFeature,
+    &SyncGetHHOSVersion,
+    &SyncHostToHHWord,
+    &SyncHHToHostWord,
+    &SyncHostToHHDWord,
+    &SyncHHToHostDWord,
+    &SyncMaxRemoteRecSize,
+    &SyncFindDbByName,
+    &SyncFindDbByTypeCreator,
+    &SyncReadOpenDbInfo,
+    &SyncCloseDBEx,
+    &SyncLoopBackTest,
+};
+
+}  // namespace
+
+namespace hskSyncMgr {
+TPalmLibraryUnit Unit;
+}  // namespace hskSyncMgr
+
+void LoadSyncMgr() {
+  auto& unit = hskSyncMgr::Unit;
+  if (unit.LibLoaded) return;
+  // The library is found through the system's search order, which takes in the current folder;
+  // the folder is given back on every path. A folder that cannot be entered is passed over.
+  const std::string previous = os::GetCurrentFolder();
+  try {
+    os::SetCurrentFolder(GetHotSyncPath());
+    unit.LibHandle = os::LoadLib("sync20.dll");
+  } catch (...) {
+    os::SetCurrentFolder(previous);
+    throw;
+  }
+  os::SetCurrentFolder(previous);
+  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
+  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
+}
+
+namespace hskSyncMgr {
+
+void Initialize() {
+  StartPalmLibraryUnit(Unit, &LoadSyncMgr, "hskSyncMgr: Unable to load sync20.dll", false);
+}
+
+void Finalize() noexcept {
+  StopPalmLibraryUnit(Unit, kProcedures);
+}
+
+}  // namespace hskSyncMgr

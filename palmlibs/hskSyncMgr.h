@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "palmlibs/hskPalmLibrary.h"
 #include "rtl/CallingConvention.h"
 #include "rtl/ProcVar.h"
 
@@ -122,3 +123,49 @@ extern TProcVar<TSyncRecordOp> SyncDeleteRec;
 extern TProcVar<TSyncBlockOp> SyncReadDBAppInfoBlock;
 extern TProcVar<TSyncBlockOp> SyncWriteDBAppInfoBlock;
 extern TProcVar<TSyncYieldCycles> SyncYieldCycles;
+
+// The other names the library is bound by; nothing calls them.
+extern TProcVarUncalled SyncAddLogEntry;
+extern TProcVarUncalled SyncReadUserID;
+extern TProcVarUncalled SyncResetSyncFlags;
+extern TProcVarUncalled SyncReadDBList;
+extern TProcVarUncalled SyncDeleteResourceRec;
+extern TProcVarUncalled SyncDeleteAllResourceRec;
+extern TProcVarUncalled SyncReadResRecordByIndex;
+extern TProcVarUncalled SyncWriteResourceRec;
+extern TProcVarUncalled SyncRebootSystem;
+extern TProcVarUncalled SyncReadSystemInfo;
+extern TProcVarUncalled SyncReadSingleCardInfo;
+extern TProcVarUncalled SyncReadSysDateTime;
+extern TProcVarUncalled SyncWriteSysDateTime;
+extern TProcVarUncalled SyncReadDBSortInfoBlock;
+extern TProcVarUncalled SyncWriteDBSortInfoBlock;
+extern TProcVarUncalled SyncChangeCategory;
+extern TProcVarUncalled SyncReadPositionXMap;
+extern TProcVarUncalled SyncReadAppPreference;
+extern TProcVarUncalled SyncWriteAppPreference;
+extern TProcVarUncalled SyncPurgeAllRecsInCategory;
+extern TProcVarUncalled SyncGetAPIVersion;
+extern TProcVarUncalled SyncCallRemoteModule;
+extern TProcVarUncalled SyncReadFeature;
+extern TProcVarUncalled SyncGetHHOSVersion;
+extern TProcVarUncalled SyncHostToHHWord;
+extern TProcVarUncalled SyncHHToHostWord;
+extern TProcVarUncalled SyncHostToHHDWord;
+extern TProcVarUncalled SyncHHToHostDWord;
+extern TProcVarUncalled SyncMaxRemoteRecSize;
+extern TProcVarUncalled SyncFindDbByName;
+extern TProcVarUncalled SyncFindDbByTypeCreator;
+extern TProcVarUncalled SyncReadOpenDbInfo;
+extern TProcVarUncalled SyncCloseDBEx;
+extern TProcVarUncalled SyncLoopBackTest;
+
+// Loads "sync20.dll" by its bare name while the HotSync folder is the current folder, and binds
+// it, unless it is loaded already.
+void LoadSyncMgr();
+
+namespace hskSyncMgr {
+extern TPalmLibraryUnit Unit;
+void Initialize();
+void Finalize() noexcept;
+}  // namespace hskSyncMgr

@@ -15,6 +15,29 @@ class EProcNotBound : public Exception {
 // Any function address, as a library look-up answers it.
 using TProcAddress = void (*)();
 
+// What every procedure variable has, whatever its signature: the exported name it is bound by
+// and the address it holds. Binding works on this, so one list can hold variables of any type.
+class TProcVarBase {
+ public:
+  TProcVarBase(const TProcVarBase&) = delete;
+  TProcVarBase& operator=(const TProcVarBase&) = delete;
+
+  const char* Name() const noexcept { return name_; }
+  bool Assigned() const noexcept { return address_ != nullptr; }
+  TProcAddress Address() const noexcept { return address_; }
+  // Stores an address found by name in a library; a null address leaves the variable empty.
+  void Bind(TProcAddress address) noexcept { address_ = address; }
+  void Clear() noexcept { address_ = nullptr; }
+
+ protected:
+  constexpr explicit TProcVarBase(const char* name) noexcept : name_(name) {}
+  ~TProcVarBase() = default;
+
+ private:
+  const char* name_;
+  TProcAddress address_ = nullptr;
+};
+
 // The plain signature of a function pointer type, whatever its calling convention.
 template <typename Fn>
 struct TProcTraits;
@@ -33,30 +56,22 @@ template <typename Fn, typename Signature = typename TProcTraits<Fn>::Signature>
 class TProcVar;
 
 template <typename Fn, typename R, typename... A>
-class TProcVar<Fn, R(A...)> {
+class TProcVar<Fn, R(A...)> : public TProcVarBase {
  public:
-  constexpr explicit TProcVar(const char* name) noexcept : name_(name) {}
-  TProcVar(const TProcVar&) = delete;
-  TProcVar& operator=(const TProcVar&) = delete;
+  constexpr explicit TProcVar(const char* name) noexcept : TProcVarBase(name) {}
 
   TProcVar& operator=(Fn fn) noexcept {
-    fn_ = fn;
+    Bind(reinterpret_cast<TProcAddress>(fn));
     return *this;
   }
-  // Stores an address found by name in a library; a null address leaves the variable empty.
-  void Bind(TProcAddress address) noexcept { fn_ = reinterpret_cast<Fn>(address); }
-  void Clear() noexcept { fn_ = nullptr; }
-
-  bool Assigned() const noexcept { return fn_ != nullptr; }
-  Fn Get() const noexcept { return fn_; }
-  const char* Name() const noexcept { return name_; }
+  Fn Get() const noexcept { return reinterpret_cast<Fn>(Address()); }
 
   R operator()(A... args) const {
-    if (fn_ == nullptr) RaiseProcNotBound(name_);
-    return fn_(args...);
+    if (!Assigned()) RaiseProcNotBound(Name());
+    return Get()(args...);
   }
-
- private:
-  const char* name_;
-  Fn fn_ = nullptr;
 };
+
+// A bound name that nothing in the library calls: only its address is kept.
+using TUncalledProc = void (*)();
+using TProcVarUncalled = TProcVar<TUncalledProc>;

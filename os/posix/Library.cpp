@@ -1,12 +1,38 @@
 #include "os/Library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include "os/Folders.h"
+#include "os/Module.h"
 
 namespace os {
 
+namespace {
+
+void* Open(const std::string& fileName) {
+  return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+
 LibraryHandle LoadLib(const std::string& fileName) {
-  // A bare name is looked up by the dynamic loader; a name with a folder is loaded as given.
-  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (fileName.find('/') != std::string::npos) {
+    return reinterpret_cast<LibraryHandle>(Open(fileName));
+  }
+  // A bare name is searched for as Windows searches: the program's folder, the current folder,
+  // then the dynamic loader's own search.
+  void* handle = nullptr;
+  std::string program = HostProgramFileName();
+  if (std::size_t slash = program.find_last_of('/'); slash != std::string::npos) {
+    std::string candidate = program.substr(0, slash + 1) + fileName;
+    if (access(candidate.c_str(), F_OK) == 0) handle = Open(candidate);
+  }
+  if (handle == nullptr) {
+    std::string candidate = GetCurrentFolder() + "/" + fileName;
+    if (access(candidate.c_str(), F_OK) == 0) handle = Open(candidate);
+  }
+  if (handle == nullptr) handle = Open(fileName);
   return reinterpret_cast<LibraryHandle>(handle);
 }
 
