@@ -53,6 +53,13 @@ class EOSError : public Exception {
   ~EOSError() override;
 };
 
+// A type cast of an object to a class it does not belong to: "Invalid class typecast".
+class EInvalidCast : public Exception {
+ public:
+  using Exception::Exception;
+  ~EInvalidCast() override;
+};
+
 // One argument of Format: an integer, a floating-point number or a text.
 class FormatArg {
  public:
@@ -90,6 +97,76 @@ std::string IntToStr(std::int64_t value);
 bool TryStrToInt(std::string_view text, std::int32_t& value);
 // Raises EConvertError "'%s' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+
+// The same forms for 64-bit integers; hexadecimal values take the full unsigned 64-bit range.
+bool TryStrToInt64(std::string_view text, std::int64_t& value);
+// Raises EConvertError "'%s' is not a valid integer value".
+std::int64_t StrToInt64(std::string_view text);
+
+// The texts of numbers, dates and times follow these settings. The settings start as those of
+// the handheld users this library serves (Brazilian Portuguese): dates "dd/mm/yyyy", times
+// "hh:nn:ss", the comma as decimal separator; a program or a test may change them at any time.
+//
+// In the two formats, "d" and "dd" stand for the day, "m" and "mm" for the month (or for the
+// minute right after an hour), "yy" and "yyyy" for the year, "h" and "hh" for the hour, "n" and
+// "nn" for the minute, "s" and "ss" for the second, "z" and "zzz" for the millisecond; "/" stands
+// for DateSeparator and ":" for TimeSeparator; text between quotes and every other character is
+// copied as it stands. Dates are read in the order of day, month and year that ShortDateFormat
+// shows, with DateSeparator between the three numbers; a year of one or two digits is taken in
+// 1950 to 2049. Times are read as hours, TimeSeparator and minutes, optionally TimeSeparator and
+// seconds.
+struct TFormatSettings {
+  char DecimalSeparator = ',';
+  char DateSeparator = '/';
+  char TimeSeparator = ':';
+  std::string ShortDateFormat = "dd/mm/yyyy";
+  std::string LongTimeFormat = "hh:nn:ss";
+};
+
+// The settings every conversion below uses.
+extern TFormatSettings FormatSettings;
+
+// Floating point: the general format with at most 15 significant digits and the decimal
+// separator of the settings; scientific notation ("1,5E20", "1E-5") for values of 1E15 and more
+// and below 1E-4.
+std::string FloatToStr(double value);
+// Leading and trailing blanks, an optional sign, digits with at most one decimal separator, an
+// optional exponent; raises EConvertError "'%s' is not a valid floating point value".
+bool TryStrToFloat(std::string_view text, double& value);
+double StrToFloat(std::string_view text);
+
+// A date-time value: days since 30 December 1899 00:00, the fraction being the time of day. For
+// a value below 0 the whole part is the day and the fraction, taken positive, the time of day.
+using TDateTime = double;
+
+// Dates from 1 January 0001 to 31 December 9999; raise EConvertError "Invalid argument to date
+// encode" for any other.
+bool TryEncodeDate(int year, int month, int day, TDateTime& value);
+TDateTime EncodeDate(int year, int month, int day);
+// Hours 0 to 23, minutes and seconds 0 to 59, milliseconds 0 to 999; raise EConvertError
+// "Invalid argument to time encode" for any other.
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+// The date and the time of day of a value, to the millisecond. A value outside the dates above
+// (or no number at all) decodes as year, month and day 0.
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+// 1 for Sunday to 7 for Saturday; 0 for a value outside the dates above.
+int DayOfWeek(TDateTime value);
+
+// Texts of dates and times in the formats of the settings. DateTimeToStr writes the date, and a
+// blank and the time unless hours, minutes and seconds are all 0.
+std::string DateToStr(TDateTime value);
+std::string TimeToStr(TDateTime value);
+std::string DateTimeToStr(TDateTime value);
+// Raise EConvertError "'%s' is not a valid date", "'%s' is not a valid time" or "'%s' is not a
+// valid date and time". A date and time text is a date, a date followed by a time, or a time.
+bool TryStrToDate(std::string_view text, TDateTime& value);
+TDateTime StrToDate(std::string_view text);
+bool TryStrToTime(std::string_view text, TDateTime& value);
+TDateTime StrToTime(std::string_view text);
+bool TryStrToDateTime(std::string_view text, TDateTime& value);
+TDateTime StrToDateTime(std::string_view text);
 
 // The locale-aware comparison of texts without regard to letter case, for the user's default
 // locale: below 0, 0 or above 0.

@@ -1,0 +1,41 @@
+// Sets of the members of a small enumeration, held in one byte: bit n for the member of ordinal n.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+template <typename E>
+requires std::is_enum_v<E>
+class TSet {
+ public:
+  constexpr TSet() noexcept = default;
+  constexpr TSet(std::initializer_list<E> members) noexcept {
+    for (E member : members) Include(member);
+  }
+  // The set whose byte is `bits`; bits of no member are kept as they are.
+  static constexpr TSet FromByte(std::uint8_t bits) noexcept {
+    TSet set;
+    set.bits_ = bits;
+    return set;
+  }
+
+  constexpr bool Contains(E member) const noexcept { return (bits_ & Bit(member)) != 0; }
+  constexpr void Include(E member) noexcept {
+    bits_ = static_cast<std::uint8_t>(bits_ | Bit(member));
+  }
+  constexpr void Exclude(E member) noexcept {
+    bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(member));
+  }
+  constexpr bool Empty() const noexcept { return bits_ == 0; }
+  constexpr std::uint8_t Byte() const noexcept { return bits_; }
+
+  constexpr bool operator==(const TSet&) const noexcept = default;
+
+ private:
+  static constexpr std::uint8_t Bit(E member) noexcept {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(member));
+  }
+
+  std::uint8_t bits_ = 0;
+};
