@@ -5,9 +5,15 @@
 
 #include "os/Module.h"
 #include "palmdb/hskPalmDb.h"
+#include "palmdb/hskPalmMisc.h"
 #include "palmdb/hskPalmSyncError.h"
+#include "palmlibs/hskCondMgre.h"
+#include "palmlibs/hskHSAPI.h"
 #include "palmlibs/hskHslog.h"
 #include "palmlibs/hskSyncMgr.h"
+#include "palmlibs/hskUserData.h"
+#include "rtl/Dialogs.h"
+#include "rtl/FileNames.h"
 
 ERegisterError::~ERegisterError() = default;
 
@@ -91,6 +97,16 @@ void ThskPalmComponent::AddLogEntry(const std::string& Text, std::int32_t Activi
   }
 }
 
+void ThskPalmComponent::DoRegisterConduit() {
+  if (OnRegisterConduit) OnRegisterConduit(this);
+}
+
+bool ThskPalmComponent::DoUnregisterConduit() {
+  bool RemoveDirs = true;
+  if (OnUnregisterConduit) OnUnregisterConduit(this, RemoveDirs);
+  return RemoveDirs;
+}
+
 ThskPalmComponent& GetPalmComponent() {
   auto* component = dynamic_cast<ThskPalmComponent*>(FindSingleton(kPalmComponentClass));
   if (component == nullptr) throw Exception("The ThskPalmComponent could not be found");
@@ -117,7 +133,152 @@ std::string ConduitModuleFileName() {
   return os::ThisModuleFileName(255);
 }
 
+// Registration and removal.
+
+namespace {
+
+constexpr std::int32_t E_FAIL_RESULT = static_cast<std::int32_t>(0x80004005u);
+
+// The answers of the Palm desktop libraries come in zeroed 256-byte buffers with a stated size of
+// 255, and are taken up to their first zero byte.
+constexpr std::size_t kAnswerBufferSize = 256;
+constexpr std::int32_t kAnswerStatedSize = 255;
+
+std::string AnswerText(const char (&buffer)[kAnswerBufferSize]) {
+  std::size_t length = 0;
+  while (length < kAnswerBufferSize && buffer[length] != '\0') ++length;
+  return std::string(buffer, length);
+}
+
+// The HotSync Manager is asked to read the conduit entries again; nothing it answers or raises
+// changes the outcome of the registration.
+void RefreshConduitInfo() noexcept {
+  try {
+    HsRefreshConduitInfo();
+  } catch (...) {
+  }
+}
+
+bool IsSeparator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+// A relative name without "..": true when it names at least one folder below where it starts.
+bool NamesAFolderBelow(std::string_view name) {
+  if (name.empty() || IsSeparator(name.front())) return false;
+#if defined(_WIN32)
+  if (name.find(':') != std::string_view::npos) return false;  // a drive, or a stream name
+#endif
+  bool below = false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    std::string_view part = name.substr(start, end - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") below = true;
+    start = end + 1;
+  }
+  return below;
+}
+
+}  // namespace
+
+bool IsConduitFolderRemovable(const std::string& corePath, const std::string& userFolder,
+                              const std::string& conduitFolder) {
+  return !corePath.empty() && NamesAFolderBelow(userFolder) && NamesAFolderBelow(conduitFolder);
+}
+
+void RemoveConduitDirectories(const char* creator) {
+  char corePath[kAnswerBufferSize] = {};
+  std::int32_t coreSize = kAnswerStatedSize;
+  if (CmGetCorePath(corePath, &coreSize) != 0) return;
+  const std::string core = AnswerText(corePath);
+  try {
+    char folderName[kAnswerBufferSize] = {};
+    std::int32_t folderSize = kAnswerStatedSize;
+    if (CmGetCreatorDirectory(creator, folderName, &folderSize) != 0) return;
+    const std::string conduitFolder = AnswerText(folderName);
+    const std::int16_t count = UmGetUserCount();
+    for (std::int16_t index = 0; index < count; ++index) {
+      std::uint32_t userId = 0;
+      if (UmGetUserID(static_cast<std::uint16_t>(index), &userId) != 0) continue;
+      try {
+        char userFolder[kAnswerBufferSize] = {};
+        std::int16_t userSize = kAnswerStatedSize;
+        if (UmGetUserDirectory(userId, userFolder, &userSize) < 0) continue;
+        const std::string user = AnswerText(userFolder);
+        // Only the conduit's own folder of a user is ever deleted; a user whose answers would
+        // name anything else is passed over.
+        if (!IsConduitFolderRemovable(core, user, conduitFolder)) continue;
+        DeleteTree(IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(core) + user) +
+                   conduitFolder);
+      } catch (...) {
+      }
+    }
+  } catch (...) {
+  }
+}
+
 extern "C" {
+
+std::int32_t KVR_CDECL DllRegisterServer() {
+  ThskPalmComponent* component = nullptr;
+  try {
+    component = &GetPalmComponent();
+  } catch (...) {
+    return 1;  // S_FALSE
+  }
+  try {
+    component->DoRegisterConduit();
+    const std::string creatorText = component->CreatorID();
+    const char* creator = creatorText.c_str();
+    CheckSyncError(CmInstallCreator(creator, 1));
+    CheckSyncError(CmSetCreatorName(creator, ConduitModuleFileName().c_str()));
+    CheckSyncError(CmSetCreatorTitle(creator, component->ConduitName().c_str()));
+    CheckSyncError(CmSetCreatorDirectory(creator, component->Directory().c_str()));
+    if (!component->CreatorFile().empty()) {
+      CheckSyncError(CmSetCreatorFile(creator, component->CreatorFile().c_str()));
+    }
+    if (!component->RemoteFile().empty()) {
+      CheckSyncError(CmSetCreatorRemote(creator, component->RemoteFile().c_str()));
+    }
+    CheckSyncError(CmSetCreatorPriority(creator, component->Priority()));
+    if (!component->Information().empty()) {
+      CheckSyncError(CmSetCreatorInfo(creator, component->Information().c_str()));
+    }
+  } catch (const EPalmSyncError& failure) {
+    try {
+      ShowMessage(failure.Message());
+    } catch (...) {
+    }
+    return failure.ErrorCode();
+  } catch (...) {
+    return E_FAIL_RESULT;
+  }
+  RefreshConduitInfo();
+  return 0;
+}
+
+std::int32_t KVR_CDECL DllUnregisterServer() {
+  try {
+    ThskPalmComponent& component = GetPalmComponent();
+    const std::string creator = component.CreatorID();
+    // The folders go first: their names are asked of the Conduit Manager by the creator.
+    if (component.DoUnregisterConduit()) RemoveConduitDirectories(creator.c_str());
+    if (CmRemoveConduitByCreatorID(creator.c_str()) > 0) {
+      RefreshConduitInfo();
+      return 0;
+    }
+    return E_FAIL_RESULT;
+  } catch (...) {
+    return E_FAIL_RESULT;
+  }
+}
 
 std::int32_t KVR_CDECL OpenConduit(TProgressProc progress, const ThskSyncProperties* props) {
   ThskPalmComponent* component = nullptr;

@@ -118,6 +118,12 @@ class ThskPalmComponent : public ThskSingletonComponent {
   // Writes one HotSync log entry and keeps track of an open start entry.
   void AddLogEntry(const std::string& Text, std::int32_t Activity, bool TimeStamp);
 
+  // Raises the register event, when it is assigned, with the component as sender.
+  void DoRegisterConduit();
+  // Raises the unregister event with a RemoveDirs that starts true, and answers it as the
+  // handler left it.
+  bool DoUnregisterConduit();
+
   bool SyncLogOpen() const noexcept { return FSyncLogOpen; }
   const std::string& ProgressText() const noexcept { return FProgressText; }
   TProgressProc ProgressProc() const noexcept { return FProgressProc; }
@@ -150,8 +156,21 @@ void HotSyncLog(const std::string& Text, std::int32_t Activity, bool TimeStamp);
 // The full file name of this library.
 std::string ConduitModuleFileName();
 
+// Deletes the conduit's folder in every desktop user's folder, for the creator named. Failures
+// are swallowed per user, or for the whole removal when the users cannot be walked; only a
+// failure of the core path's own query leaves it.
+void RemoveConduitDirectories(const char* creator);
+
+// Whether a folder built for a user may be deleted: every part is named, the user folder and the
+// conduit's folder name are relative names without "..", and the result lies strictly below the
+// user's folder.
+bool IsConduitFolderRemovable(const std::string& corePath, const std::string& userFolder,
+                              const std::string& conduitFolder);
+
 // The exported entry points. Each answers a result code and lets no failure escape.
 extern "C" {
+KVR_EXPORT std::int32_t KVR_CDECL DllRegisterServer();
+KVR_EXPORT std::int32_t KVR_CDECL DllUnregisterServer();
 KVR_EXPORT std::int32_t KVR_CDECL OpenConduit(TProgressProc progress,
                                               const ThskSyncProperties* props);
 KVR_EXPORT std::int32_t KVR_CDECL GetConduitName(char* buffer, std::uint16_t capacity);
