@@ -1,0 +1,36 @@
+# Checks a Windows library against its module-definition file: every export of the .def file is
+# exported under its plain name at its ordinal, and no mingw runtime library is imported.
+# Usage: cmake -DOBJDUMP=... -DLIBRARY=... -DDEF=... -P CheckExports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${LIBRARY}")
+endif()
+
+string(REGEX MATCH "Ordinal Base[ \t]+([0-9]+)" _ "${dump}")
+set(base ${CMAKE_MATCH_1})
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]*\n)+" names "${dump}")
+
+file(STRINGS ${DEF} lines)
+set(count 0)
+foreach(line ${lines})
+  if(line MATCHES "^[ \t]+([A-Za-z0-9_]+).*[ \t]@([0-9]+)[ \t]*$")
+    set(name ${CMAKE_MATCH_1})
+    set(ordinal ${CMAKE_MATCH_2})
+    math(EXPR index "${ordinal} - ${base}")
+    if(NOT names MATCHES "\\[[ ]*${index}\\] ${name}\n")
+      message(FATAL_ERROR "${name} is not exported at ordinal ${ordinal}:\n${names}")
+    endif()
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no exports read from ${DEF}")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+foreach(import ${imports})
+  if(import MATCHES "(libstdc|libgcc|libwinpthread|libssp)")
+    message(FATAL_ERROR "${LIBRARY} imports a mingw runtime library: ${import}")
+  endif()
+endforeach()
+message(STATUS "${count} exports at their ordinals; imports: ${imports}")
