@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth x11-apps imagemagick
-  libcurl4-openssl-dev python3 libpalm-perl libinih-dev
+  libcurl4-openssl-dev python3 libpalm-perl libpalm-pdb-perl libinih-dev
 )
 
 sudo=""

@@ -1,0 +1,265 @@
+// The handheld behind the Sync Manager: a folder holding one Palm database file per database,
+// and the Sync Manager operations over it.
+//
+// The database named NAME is the file NAME.pdb in the folder. Every byte of the name that could
+// mean something to a file system, or differ between them, is written as "%" and two upper-case
+// hexadecimal digits: bytes below 32 and above 126 (so every code page 1252 letter beyond ASCII),
+// and < > : " / \ | ? * %. A name whose part before its first "." and any blanks there is a
+// device name of Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, in any letter case)
+// has its first character written that way too. So "DBConfKvrnd" is "DBConfKvrnd.pdb", "a/b" is
+// "a%2Fb.pdb", "Notícias" is "Not%EDcias.pdb" and "CON" is "%43ON.pdb": a name never leaves the
+// folder and every name has a file name of its own (where the file system ignores letter case,
+// names that differ only in letter case share one).
+//
+// A database is read from its file when it is opened and written back when it is closed, only
+// when something changed: the modification number then goes up by one and the modification date
+// becomes the time of the close. A file is written whole into "FILE.tmp" beside it, which then
+// replaces it, so a crash never leaves half a database. A file that cannot be read as a record
+// database opens as 16388 (16398 for a resource database) and is left as it is.
+//
+// The handheld has one memory card, 0. Results: 0 success; 16387 ($4003) no such database or
+// record, and the end of a next-record reading; 268452867 a second open database; 16395 a
+// database that exists already; 16393 a write to a database opened without write access or
+// marked read-only; 16396 deleting the open database; 16397 a handle while no database is open;
+// 16399 a handle that is not the open database's, an open mode without read or write, an invalid
+// name or creation argument, a wrong conduit handle; 16402 a buffer too small for the record or
+// block; 16404 a 65536th record; 16405 a file that cannot be written; 16406 no memory; 16407 a
+// null pointer or a size that does not fit its buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "desktop/PdbFile.h"
+#include "palmlibs/hskSyncMgr.h"
+
+// Palm result codes of the simulator beyond those of hskSyncMgr.h.
+inline constexpr std::int32_t SYNCERR_OPEN_FAILED = 0x4004;
+inline constexpr std::int32_t SYNCERR_READ_ONLY = 0x4009;
+inline constexpr std::int32_t SYNCERR_NOT_INITIALIZED = 0x400A;
+inline constexpr std::int32_t SYNCERR_ALREADY_EXISTS = 0x400B;
+inline constexpr std::int32_t SYNCERR_ALREADY_OPEN = 0x400C;
+inline constexpr std::int32_t SYNCERR_NONE_OPEN = 0x400D;
+inline constexpr std::int32_t SYNCERR_WRONG_DB_TYPE = 0x400E;
+inline constexpr std::int32_t SYNCERR_BAD_ARGUMENT = 0x400F;
+inline constexpr std::int32_t SYNCERR_BUFFER_TOO_SMALL = 0x4012;
+inline constexpr std::int32_t SYNCERR_STORAGE_FULL = 0x4014;
+inline constexpr std::int32_t SYNCERR_HANDHELD_SYSTEM = 0x4015;
+inline constexpr std::int32_t SYNCERR_DESKTOP_MEMORY = 0x4016;
+inline constexpr std::int32_t SYNCERR_BAD_PARAMETER = 0x4017;
+
+// The first record ID that a new database hands out.
+inline constexpr std::uint32_t kFirstRecordID = 0x001001;
+
+// The file name (without folder) of the database of that name.
+std::string DatabaseFileName(std::string_view databaseName);
+
+class THandheldSimulator {
+ public:
+  // Decides, before an operation, whether it fails: a nonzero answer is returned by that call,
+  // which then does nothing. `callNumber` counts every call so far, this one included, from 1.
+  using TFailure = std::function<std::int32_t(const char* operation, std::size_t callNumber)>;
+
+  // The folder is only read from and written to by the operations; it must exist for a database
+  // to be created.
+  explicit THandheldSimulator(std::string folder);
+  // A database still open is closed as SyncCloseDB closes it, errors dropped.
+  ~THandheldSimulator();
+  THandheldSimulator(const THandheldSimulator&) = delete;
+  THandheldSimulator& operator=(const THandheldSimulator&) = delete;
+
+  // The Sync Manager operations, with the arguments and results of hskSyncMgr.h.
+  std::int32_t SyncRegisterConduit(std::uint32_t* conduitHandle);
+  std::int32_t SyncUnRegisterConduit(std::uint32_t conduitHandle);
+  std::int32_t SyncOpenDB(const char* name, std::int32_t cardNum, std::uint8_t* handle,
+                          std::uint8_t openMode);
+  std::int32_t SyncCloseDB(std::uint8_t handle);
+  std::int32_t SyncDeleteDB(const char* name, std::int32_t cardNum);
+  std::int32_t SyncCreateDB(TDbCreateInfo* info);
+  std::int32_t SyncGetDBRecordCount(std::uint8_t handle, std::uint16_t* count);
+  std::int32_t SyncResetRecordIndex(std::uint8_t handle);
+  std::int32_t SyncPurgeAllRecs(std::uint8_t handle);
+  std::int32_t SyncPurgeDeletedRecs(std::uint8_t handle);
+  std::int32_t SyncReadRecordByIndex(TRawRecordInfo* record);
+  std::int32_t SyncReadRecordById(TRawRecordInfo* record);
+  std::int32_t SyncReadNextRecInCategory(TRawRecordInfo* record);
+  std::int32_t SyncReadNextModifiedRecInCategory(TRawRecordInfo* record);
+  std::int32_t SyncReadNextModifiedRec(TRawRecordInfo* record);
+  std::int32_t SyncWriteRec(TRawRecordInfo* record);
+  std::int32_t SyncDeleteRec(TRawRecordInfo* record);
+  std::int32_t SyncReadDBAppInfoBlock(std::uint8_t handle, TDbBlockInfo* block);
+  std::int32_t SyncWriteDBAppInfoBlock(std::uint8_t handle, TDbBlockInfo* block);
+  std::int32_t SyncYieldCycles(std::uint16_t maxMilliseconds);
+
+  // For tests.
+  const std::string& Folder() const noexcept { return folder_; }
+  // The full file name of the database of that name.
+  std::string DatabasePath(std::string_view databaseName) const;
+  std::size_t OpenDatabaseCount() const noexcept { return open_ ? 1 : 0; }
+  bool ConduitRegistered() const noexcept { return conduitHandle_ != 0; }
+  // The name of every operation called, in order, failed calls included.
+  const std::vector<std::string>& CallLog() const noexcept { return callLog_; }
+  std::size_t CallCount() const noexcept { return callLog_.size(); }
+  void ClearCallLog() noexcept { callLog_.clear(); }
+  // An empty function lets every call through.
+  void SetFailure(TFailure failure) { failure_ = std::move(failure); }
+
+ private:
+  struct TOpenDatabase {
+    std::uint8_t Handle = 0;
+    std::string Path;
+    bool Writable = false;
+    TPdbDatabase Database;
+    TPdbDatabase AsRead;  // the database as its file holds it
+    std::unordered_set<std::uint32_t> RecordIDs;
+    std::size_t NextIndex = 0;  // where the next-record reads go on
+  };
+  enum class TNextReading { InCategory, Modified, ModifiedInCategory };
+
+  template <typename Body>
+  std::int32_t Perform(const char* operation, Body body) noexcept;
+
+  std::int32_t Open(const char* name, std::int32_t cardNum, std::uint8_t* handle,
+                    std::uint8_t openMode);
+  std::int32_t Close(std::uint8_t handle);
+  std::int32_t Delete(const char* name, std::int32_t cardNum);
+  std::int32_t Create(TDbCreateInfo* info);
+  std::int32_t ReadByIndex(TRawRecordInfo* record);
+  std::int32_t ReadById(TRawRecordInfo* record);
+  std::int32_t ReadNext(TRawRecordInfo* record, TNextReading reading);
+  std::int32_t Write(TRawRecordInfo* record);
+  std::int32_t DeleteRecord(TRawRecordInfo* record);
+  std::int32_t ReadAppInfo(std::uint8_t handle, TDbBlockInfo* block);
+  std::int32_t WriteAppInfo(std::uint8_t handle, TDbBlockInfo* block);
+
+  // 0 when `handle` is the open database's, else the code for it.
+  std::int32_t CheckHandle(std::uint8_t handle) const;
+  std::int32_t CheckWritable(std::uint8_t handle) const;
+  std::uint8_t NextHandle();
+  std::uint32_t NextRecordID();
+  std::optional<std::size_t> FindRecord(std::int32_t id) const;
+  void RemoveRecordAt(std::size_t index);
+  // Copies the record at `index` into the block, or answers the buffer-too-small code.
+  std::int32_t Deliver(std::size_t index, TRawRecordInfo* record) const;
+
+  std::string folder_;
+  std::optional<TOpenDatabase> open_;
+  std::uint8_t lastHandle_ = 0;
+  std::uint32_t conduitHandle_ = 0;
+  std::uint32_t lastConduitHandle_ = 0;
+  std::vector<std::string> callLog_;
+  TFailure failure_;
+};
+
+// The Sync Manager operations as free functions with the signatures of hskSyncMgr.h, forwarding
+// to the simulator made current by SetHandheld. They never let an exception out; without a
+// current simulator they answer 16394 (communications not initialised).
+namespace SimulatedSyncMgr {
+
+// Makes `handheld` (or none) current and gives the one that was current.
+THandheldSimulator* SetHandheld(THandheldSimulator* handheld) noexcept;
+THandheldSimulator* Handheld() noexcept;
+
+std::int32_t KVR_CDECL SyncRegisterConduit(std::uint32_t* conduitHandle);
+std::int32_t KVR_CDECL SyncUnRegisterConduit(std::uint32_t conduitHandle);
+std::int32_t KVR_CDECL SyncOpenDB(const char* name, std::int32_t cardNum, std::uint8_t* handle,
+                                  std::uint8_t openMode);
+std::int32_t KVR_CDECL SyncCloseDB(std::uint8_t handle);
+std::int32_t KVR_CDECL SyncDeleteDB(const char* name, std::int32_t cardNum);
+std::int32_t KVR_CDECL SyncCreateDB(TDbCreateInfo* info);
+std::int32_t KVR_CDECL SyncGetDBRecordCount(std::uint8_t handle, std::uint16_t* count);
+std::int32_t KVR_CDECL SyncResetRecordIndex(std::uint8_t handle);
+std::int32_t KVR_CDECL SyncPurgeAllRecs(std::uint8_t handle);
+std::int32_t KVR_CDECL SyncPurgeDeletedRecs(std::uint8_t handle);
+std::int32_t KVR_CDECL SyncReadRecordByIndex(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncReadRecordById(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncReadNextRecInCategory(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncReadNextModifiedRecInCategory(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncReadNextModifiedRec(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncWriteRec(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncDeleteRec(TRawRecordInfo* record);
+std::int32_t KVR_CDECL SyncReadDBAppInfoBlock(std::uint8_t handle, TDbBlockInfo* block);
+std::int32_t KVR_CDECL SyncWriteDBAppInfoBlock(std::uint8_t handle, TDbBlockInfo* block);
+std::int32_t KVR_CDECL SyncYieldCycles(std::uint16_t maxMilliseconds);
+
+}  // namespace SimulatedSyncMgr
+
+// Points every Sync Manager procedure variable of hskSyncMgr at one simulator over `folder` for
+// as long as it lives, and gives back the previous values (and the previous current simulator)
+// when it ends. Defined here, in the header, so that the simulator's own code does not need the
+// procedure variables: a library that exports the simulator links without them.
+class TSimulatedSyncManager {
+ public:
+  explicit TSimulatedSyncManager(std::string folder);
+  ~TSimulatedSyncManager();
+  TSimulatedSyncManager(const TSimulatedSyncManager&) = delete;
+  TSimulatedSyncManager& operator=(const TSimulatedSyncManager&) = delete;
+
+  THandheldSimulator& Handheld() noexcept { return handheld_; }
+
+ private:
+  static constexpr std::size_t kOperations = 20;
+
+  THandheldSimulator handheld_;
+  THandheldSimulator* previousHandheld_;
+  TProcVarBase* variables_[kOperations];
+  TProcAddress previous_[kOperations];
+};
+
+inline TSimulatedSyncManager::TSimulatedSyncManager(std::string folder)
+    : handheld_(std::move(folder)),
+      previousHandheld_(SimulatedSyncMgr::SetHandheld(&handheld_)),
+      variables_{&::SyncRegisterConduit,
+                 &::SyncUnRegisterConduit,
+                 &::SyncOpenDB,
+                 &::SyncCloseDB,
+                 &::SyncDeleteDB,
+                 &::SyncCreateDB,
+                 &::SyncGetDBRecordCount,
+                 &::SyncResetRecordIndex,
+                 &::SyncPurgeAllRecs,
+                 &::SyncPurgeDeletedRecs,
+                 &::SyncReadRecordByIndex,
+                 &::SyncReadRecordById,
+                 &::SyncReadNextRecInCategory,
+                 &::SyncReadNextModifiedRecInCategory,
+                 &::SyncReadNextModifiedRec,
+                 &::SyncWriteRec,
+                 &::SyncDeleteRec,
+                 &::SyncReadDBAppInfoBlock,
+                 &::SyncWriteDBAppInfoBlock,
+                 &::SyncYieldCycles},
+      previous_{} {
+  for (std::size_t i = 0; i < kOperations; ++i) previous_[i] = variables_[i]->Address();
+  ::SyncRegisterConduit = &SimulatedSyncMgr::SyncRegisterConduit;
+  ::SyncUnRegisterConduit = &SimulatedSyncMgr::SyncUnRegisterConduit;
+  ::SyncOpenDB = &SimulatedSyncMgr::SyncOpenDB;
+  ::SyncCloseDB = &SimulatedSyncMgr::SyncCloseDB;
+  ::SyncDeleteDB = &SimulatedSyncMgr::SyncDeleteDB;
+  ::SyncCreateDB = &SimulatedSyncMgr::SyncCreateDB;
+  ::SyncGetDBRecordCount = &SimulatedSyncMgr::SyncGetDBRecordCount;
+  ::SyncResetRecordIndex = &SimulatedSyncMgr::SyncResetRecordIndex;
+  ::SyncPurgeAllRecs = &SimulatedSyncMgr::SyncPurgeAllRecs;
+  ::SyncPurgeDeletedRecs = &SimulatedSyncMgr::SyncPurgeDeletedRecs;
+  ::SyncReadRecordByIndex = &SimulatedSyncMgr::SyncReadRecordByIndex;
+  ::SyncReadRecordById = &SimulatedSyncMgr::SyncReadRecordById;
+  ::SyncReadNextRecInCategory = &SimulatedSyncMgr::SyncReadNextRecInCategory;
+  ::SyncReadNextModifiedRecInCategory = &SimulatedSyncMgr::SyncReadNextModifiedRecInCategory;
+  ::SyncReadNextModifiedRec = &SimulatedSyncMgr::SyncReadNextModifiedRec;
+  ::SyncWriteRec = &SimulatedSyncMgr::SyncWriteRec;
+  ::SyncDeleteRec = &SimulatedSyncMgr::SyncDeleteRec;
+  ::SyncReadDBAppInfoBlock = &SimulatedSyncMgr::SyncReadDBAppInfoBlock;
+  ::SyncWriteDBAppInfoBlock = &SimulatedSyncMgr::SyncWriteDBAppInfoBlock;
+  ::SyncYieldCycles = &SimulatedSyncMgr::SyncYieldCycles;
+}
+
+inline TSimulatedSyncManager::~TSimulatedSyncManager() {
+  for (std::size_t i = 0; i < kOperations; ++i) variables_[i]->Bind(previous_[i]);
+  SimulatedSyncMgr::SetHandheld(previousHandheld_);
+}
