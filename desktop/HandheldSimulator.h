@@ -15,16 +15,23 @@
 // when something changed: the modification number then goes up by one and the modification date
 // becomes the time of the close. A file is written whole into "FILE.tmp" beside it, which then
 // replaces it, so a crash never leaves half a database. A file that cannot be read as a record
-// database opens as 16388 (16398 for a resource database) and is left as it is.
+// database opens as 16388 (16398 for a resource database) and is left as it is; deleting it
+// answers the same and leaves it too.
+//
+// One database is open at a time. Its next-record readings share one position, which opening
+// and SyncResetRecordIndex set to the first record and which moves down with the records when one
+// before it is deleted. Records marked deleted in a file are read like any other until they are
+// purged; the show-secret bit of an open mode is accepted, and secret records are read either way.
+// Every record written gets the dirty bit. No registration is needed for the database operations.
 //
 // The handheld has one memory card, 0. Results: 0 success; 16387 ($4003) no such database or
 // record, and the end of a next-record reading; 268452867 a second open database; 16395 a
 // database that exists already; 16393 a write to a database opened without write access or
 // marked read-only; 16396 deleting the open database; 16397 a handle while no database is open;
 // 16399 a handle that is not the open database's, an open mode without read or write, an invalid
-// name or creation argument, a wrong conduit handle; 16402 a buffer too small for the record or
-// block; 16404 a 65536th record; 16405 a file that cannot be written; 16406 no memory; 16407 a
-// null pointer or a size that does not fit its buffer.
+// name or creation argument, a second registration or a wrong conduit handle; 16402 a buffer too
+// small for the record or block; 16404 a 65536th record; 16405 a file that cannot be written; 16406
+// no memory; 16407 a null pointer or a size that does not fit its buffer.
 #pragma once
 
 #include <cstddef>

@@ -35,51 +35,32 @@ std::string Hex(const std::string& text) {
   return Hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-struct DumpRecord {
-  std::uint32_t id;
-  std::uint8_t attributes;  // flags
-  std::uint8_t category;
-  TPdbBytes bytes;
-};
-
-struct Dump {
-  std::string name;
-  std::uint32_t type = 0;
-  std::uint32_t creator = 0;
-  std::uint16_t attributes = 0;
-  std::uint16_t version = 0;
-  std::uint32_t modificationNumber = 0;
-  std::uint32_t seed = 0;
-  TPdbBytes appInfo;
-  TPdbBytes sortInfo;
-  std::vector<DumpRecord> records;
-};
-
-void Print(const Dump& dump) {
-  std::printf("name %s\n", Hex(dump.name).c_str());
-  std::printf("type %s\n", PdbCodeText(dump.type).c_str());
-  std::printf("creator %s\n", PdbCodeText(dump.creator).c_str());
-  std::printf("attributes %u\n", unsigned{dump.attributes});
-  std::printf("version %u\n", unsigned{dump.version});
-  std::printf("modnum %lu\n", static_cast<unsigned long>(dump.modificationNumber));
-  std::printf("seed %lu\n", static_cast<unsigned long>(dump.seed));
-  std::printf("appinfo %s\n", Hex(dump.appInfo).c_str());
-  std::printf("sortinfo %s\n", Hex(dump.sortInfo).c_str());
-  for (const DumpRecord& r : dump.records) {
+// The header fields beyond the dates, the blocks and the records.
+void Print(const TPdbDatabase& dump) {
+  std::printf("name %s\n", Hex(dump.Name).c_str());
+  std::printf("type %s\n", PdbCodeText(dump.Type).c_str());
+  std::printf("creator %s\n", PdbCodeText(dump.Creator).c_str());
+  std::printf("attributes %u\n", unsigned{dump.Attributes});
+  std::printf("version %u\n", unsigned{dump.Version});
+  std::printf("modnum %lu\n", static_cast<unsigned long>(dump.ModificationNumber));
+  std::printf("seed %lu\n", static_cast<unsigned long>(dump.UniqueIDSeed));
+  std::printf("appinfo %s\n", Hex(dump.AppInfo).c_str());
+  std::printf("sortinfo %s\n", Hex(dump.SortInfo).c_str());
+  for (const TPdbRecord& r : dump.Records) {
     std::string flags;
     for (const auto& [bit, flag] : {std::pair{pdbRecAttrDelete, "Delete"},
                                     {pdbRecAttrDirty, "Dirty"},
                                     {pdbRecAttrBusy, "Busy"},
                                     {pdbRecAttrSecret, "Secret"}}) {
-      if (r.attributes & bit) flags += (flags.empty() ? "" : ",") + std::string(flag);
+      if (r.Attributes & bit) flags += (flags.empty() ? "" : ",") + std::string(flag);
     }
     // A deleted or busy record's low bits hold its archive flag, not a category.
-    std::string category = std::to_string(r.category);
-    if (r.attributes & (pdbRecAttrDelete | pdbRecAttrBusy)) {
-      category = (r.category & 0x08) ? "archive" : "-";
+    std::string category = std::to_string(r.Category);
+    if (r.Attributes & (pdbRecAttrDelete | pdbRecAttrBusy)) {
+      category = (r.Category & 0x08) ? "archive" : "-";
     }
-    std::printf("record id=%lu flags=%s category=%s data=%s\n", static_cast<unsigned long>(r.id),
-                flags.empty() ? "none" : flags.c_str(), category.c_str(), Hex(r.bytes).c_str());
+    std::printf("record id=%lu flags=%s category=%s data=%s\n", static_cast<unsigned long>(r.ID),
+                flags.empty() ? "none" : flags.c_str(), category.c_str(), Hex(r.Bytes).c_str());
   }
 }
 
@@ -90,20 +71,20 @@ bool Check(std::int32_t code, const char* what) {
 
 int Write(const std::string& folder) {
   THandheldSimulator handheld(folder);
-  Dump dump;
-  dump.name = "Kvr Notícias/1";
-  dump.type = PdbCode("DATA");
-  dump.creator = PdbCode("KVRA");
-  dump.attributes = pdbAttrBackup | pdbAttrCopyPrevention;
-  dump.version = 3;
-  dump.appInfo = {0x00, 0x01, 'c', 'f', 'g', 0xE9, 0xFF};
+  TPdbDatabase dump;
+  dump.Name = "Kvr Notícias/1";
+  dump.Type = PdbCode("DATA");
+  dump.Creator = PdbCode("KVRA");
+  dump.Attributes = pdbAttrBackup | pdbAttrCopyPrevention;
+  dump.Version = 3;
+  dump.AppInfo = {0x00, 0x01, 'c', 'f', 'g', 0xE9, 0xFF};
 
   TDbCreateInfo info{};
-  info.Creator = dump.creator;
-  info.DbType = dump.type;
-  info.Flags = dump.attributes;
-  info.Version = dump.version;
-  std::memcpy(info.Name, dump.name.data(), dump.name.size());
+  info.Creator = dump.Creator;
+  info.DbType = dump.Type;
+  info.Flags = dump.Attributes;
+  info.Version = dump.Version;
+  std::memcpy(info.Name, dump.Name.data(), dump.Name.size());
   if (!Check(handheld.SyncCreateDB(&info), "SyncCreateDB")) return 1;
 
   auto write = [&](std::int32_t id, TPdbBytes bytes, std::uint16_t category,
@@ -133,8 +114,8 @@ int Write(const std::string& folder) {
   removal.RecordID = gone;
   if (!Check(handheld.SyncDeleteRec(&removal), "SyncDeleteRec")) return 1;
   TDbBlockInfo block{};
-  block.BufferSize = block.BytesRead = static_cast<std::uint16_t>(dump.appInfo.size());
-  block.Buffer = dump.appInfo.data();
+  block.BufferSize = block.BytesRead = static_cast<std::uint16_t>(dump.AppInfo.size());
+  block.Buffer = dump.AppInfo.data();
   if (!Check(handheld.SyncWriteDBAppInfoBlock(info.FileHandle, &block), "SyncWriteAppInfo")) {
     return 1;
   }
@@ -147,15 +128,15 @@ int Write(const std::string& folder) {
   // What the file holds: every written record is dirty; the creation was modification 0 and the
   // close the first; the seed stands after the seven IDs handed out.
   auto id = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
-  dump.modificationNumber = 1;
-  dump.seed = kFirstRecordID + 7;
-  dump.records = {
-      {id(news), pdbRecAttrDirty, 4, {'n', 'e', 'w', 0}},
-      {id(secret), pdbRecAttrSecret | pdbRecAttrDirty, 15, {'s'}},
-      {id(empty), pdbRecAttrDirty, 0, {}},
-      {id(bytes), pdbRecAttrDirty, 14, every},
-      {id(busy), pdbRecAttrBusy | pdbRecAttrDirty, 0, {'b'}},
-      {id(archived), pdbRecAttrDelete | pdbRecAttrDirty, 8, {'a'}},
+  dump.ModificationNumber = 1;
+  dump.UniqueIDSeed = kFirstRecordID + 7;
+  dump.Records = {
+      {pdbRecAttrDirty, 4, id(news), {'n', 'e', 'w', 0}},
+      {pdbRecAttrSecret | pdbRecAttrDirty, 15, id(secret), {'s'}},
+      {pdbRecAttrDirty, 0, id(empty), {}},
+      {pdbRecAttrDirty, 14, id(bytes), every},
+      {pdbRecAttrBusy | pdbRecAttrDirty, 0, id(busy), {'b'}},
+      {pdbRecAttrDelete | pdbRecAttrDirty, 8, id(archived), {'a'}},
   };
   Print(dump);
   return 0;
@@ -168,9 +149,9 @@ int Read(const std::string& folder, const std::string& name) {
              "SyncOpenDB")) {
     return 1;
   }
-  Dump dump;
-  // The header's fields are not among what the Sync Manager operations tell.
-  const TPdbDatabase header = [&] {
+  // The header's fields are not among what the Sync Manager operations tell: they come from the
+  // file; the AppInfo block and the records from the operations.
+  TPdbDatabase dump = [&] {
     std::FILE* file = std::fopen(handheld.DatabasePath(name).c_str(), "rb");
     TPdbBytes bytes;
     if (file != nullptr) {
@@ -179,21 +160,15 @@ int Read(const std::string& folder, const std::string& name) {
     }
     return ReadPdb(bytes);
   }();
-  dump.name = header.Name;
-  dump.type = header.Type;
-  dump.creator = header.Creator;
-  dump.attributes = header.Attributes;
-  dump.version = header.Version;
-  dump.modificationNumber = header.ModificationNumber;
-  dump.seed = header.UniqueIDSeed;
-  dump.sortInfo = header.SortInfo;
+  dump.AppInfo.clear();
+  dump.Records.clear();
 
   std::vector<std::uint8_t> buffer(SYNC_READ_BUFFER_SIZE);
   TDbBlockInfo block{};
   block.BufferSize = SYNC_READ_BUFFER_SIZE;
   block.Buffer = buffer.data();
   if (handheld.SyncReadDBAppInfoBlock(handle, &block) == 0) {
-    dump.appInfo.assign(buffer.data(), buffer.data() + block.BytesRead);
+    dump.AppInfo.assign(buffer.data(), buffer.data() + block.BytesRead);
   }
   std::uint16_t count = 0;
   if (!Check(handheld.SyncGetDBRecordCount(handle, &count), "SyncGetDBRecordCount")) return 1;
@@ -204,8 +179,8 @@ int Read(const std::string& folder, const std::string& name) {
     record.BufferSize = SYNC_READ_BUFFER_SIZE;
     record.Buffer = buffer.data();
     if (!Check(handheld.SyncReadRecordByIndex(&record), "SyncReadRecordByIndex")) return 1;
-    dump.records.push_back({static_cast<std::uint32_t>(record.RecordID), record.Attributes,
-                            static_cast<std::uint8_t>(record.CategoryID),
+    dump.Records.push_back({record.Attributes, static_cast<std::uint8_t>(record.CategoryID),
+                            static_cast<std::uint32_t>(record.RecordID),
                             TPdbBytes(buffer.data(), buffer.data() + record.RecordSize)});
   }
   if (!Check(handheld.SyncCloseDB(handle), "SyncCloseDB")) return 1;
