@@ -1,0 +1,165 @@
+#include "os/Http.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <new>
+
+#include "os/SystemError.h"
+
+namespace os {
+
+namespace {
+
+// Closes an HTTP handle when it goes out of scope.
+class HttpHandle {
+ public:
+  explicit HttpHandle(HINTERNET handle) : handle_(handle) {}
+  ~HttpHandle() {
+    if (handle_ != nullptr) WinHttpCloseHandle(handle_);
+  }
+  HttpHandle(const HttpHandle&) = delete;
+  HttpHandle& operator=(const HttpHandle&) = delete;
+  HINTERNET Get() const { return handle_; }
+
+ private:
+  HINTERNET handle_;
+};
+
+// The texts of a request are ASCII (the target is percent-encoded); the reply's texts are taken
+// as code page 1252.
+std::wstring Wide(const std::string& text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+std::string Narrow(const wchar_t* text, std::size_t length) {
+  if (length == 0) return {};
+  int size =
+      WideCharToMultiByte(1252, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(1252, 0, text, static_cast<int>(length), narrow.data(), size, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+[[noreturn]] void RaiseStalled(const HttpUrl& url, std::chrono::milliseconds timeout) {
+  throw EHttpError(Format("No data from %s:%d for %d ms",
+                          {url.host, url.port, static_cast<std::int64_t>(timeout.count())}));
+}
+
+[[noreturn]] void RaiseLastError(const HttpUrl& url, std::chrono::milliseconds timeout) {
+  DWORD code = GetLastError();
+  // A wait for data that ran out is reported by the HTTP functions or by the socket beneath.
+  if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT) RaiseStalled(url, timeout);
+  throw EHttpError(SystemErrorText(static_cast<int>(code)));
+}
+
+// A text header of the reply, empty when the reply has none.
+std::string QueryText(HINTERNET request, DWORD info) {
+  wchar_t buffer[512] = {};
+  DWORD size = sizeof buffer - sizeof(wchar_t);
+  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, buffer, &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return {};
+  }
+  return Narrow(buffer, size / sizeof(wchar_t));
+}
+
+bool QueryNumber(HINTERNET request, DWORD info, DWORD& value) {
+  DWORD size = sizeof value;
+  return WinHttpQueryHeaders(request, info | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
+                             WINHTTP_NO_HEADER_INDEX) != FALSE;
+}
+
+void SetNumberOption(HINTERNET handle, DWORD option, DWORD value) {
+  WinHttpSetOption(handle, option, &value, sizeof value);
+}
+
+}  // namespace
+
+std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
+  HttpUrl parsed = ParseHttpUrl(url);
+  auto milliseconds = options.stallTimeout.count();
+  int timeout = milliseconds <= 0            ? 1
+                : milliseconds >= 0x7FFFFFFF ? 0x7FFFFFFF
+                                             : static_cast<int>(milliseconds);
+
+  // A direct connection: no proxy of the system's settings. The system's HTTP client keeps no
+  // cache; every download has a connection of its own, closed when it ends.
+  HttpHandle session(WinHttpOpen(Wide(options.userAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (session.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
+  // Resolving the name, connecting, sending and every wait for data fail after the stall time.
+  if (!WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout)) {
+    RaiseLastError(parsed, options.stallTimeout);
+  }
+
+  // The system's functions take an IPv6 address without its brackets.
+  std::string host = parsed.host;
+  if (host.size() >= 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+  HttpHandle connection(WinHttpConnect(session.Get(), Wide(host).c_str(), parsed.port, 0));
+  if (connection.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
+
+  HttpHandle request(WinHttpOpenRequest(connection.Get(), L"GET", Wide(parsed.target).c_str(),
+                                        L"HTTP/1.1", WINHTTP_NO_REFERER,
+                                        WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+  if (request.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
+  SetNumberOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+                  static_cast<DWORD>(timeout));
+  SetNumberOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY,
+                  WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
+  SetNumberOption(request.Get(), WINHTTP_OPTION_DISABLE_FEATURE,
+                  WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE);
+  SetNumberOption(request.Get(), WINHTTP_OPTION_AUTOLOGON_POLICY,
+                  WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
+
+  std::wstring headers = Wide("Accept: " + options.accept);
+  if (!WinHttpSendRequest(request.Get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                          WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !WinHttpReceiveResponse(request.Get(), nullptr)) {
+    RaiseLastError(parsed, options.stallTimeout);
+  }
+
+  DWORD status = 0;
+  if (!QueryNumber(request.Get(), WINHTTP_QUERY_STATUS_CODE, status)) {
+    RaiseLastError(parsed, options.stallTimeout);
+  }
+  if (status < 200 || status > 299) {
+    std::string line = QueryText(request.Get(), WINHTTP_QUERY_VERSION);
+    if (line.empty()) line = "HTTP";
+    line += Format(" %d", {status});
+    std::string reason = QueryText(request.Get(), WINHTTP_QUERY_STATUS_TEXT);
+    if (!reason.empty()) line += " " + reason;
+    throw EHttpError(line);
+  }
+
+  std::string body;
+  try {
+    char buffer[65536];
+    for (;;) {
+      DWORD count = 0;
+      if (!WinHttpReadData(request.Get(), buffer, sizeof buffer, &count)) {
+        RaiseLastError(parsed, options.stallTimeout);
+      }
+      if (count == 0) break;
+      body.append(buffer, count);
+    }
+  } catch (const std::bad_alloc&) {
+    throw EHttpError(SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
+  }
+  // The end of the data comes also when the server closes the connection early. A reply of
+  // status 204 has no body, whatever length it announces.
+  DWORD length = 0;
+  if (status != 204 && QueryNumber(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, length) &&
+      body.size() != length) {
+    throw EHttpError(Format("The connection closed after %d of %d bytes",
+                            {static_cast<std::uint64_t>(body.size()), length}));
+  }
+  return body;
+}
+
+}  // namespace os
