@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "palmdb/hskPalmDb.h"
+#include "tests/palmdb/MessageOf.h"
 
 namespace {
 
@@ -49,15 +50,6 @@ class TCodecTable : public ThskPalmRemoteTable {
 
 std::vector<TFieldSpec> NewsFields() {
   return std::vector<TFieldSpec>(6, TFieldSpec{ptString, 0});
-}
-
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 }  // namespace
