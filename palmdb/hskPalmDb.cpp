@@ -395,13 +395,18 @@ void ThskPalmRemoteTable::RemoteToLocalRecord(const std::uint8_t* pData, std::in
   // A handler may change the definitions; the values keep the length they were given above.
   for (int i = 0; i < defs.Count() && static_cast<std::size_t>(i) < FValues.size(); ++i) {
     const ThskPalmFieldDef& def = *defs.Items(i);
-    std::string& value = FValues[static_cast<std::size_t>(i)];
+    // Stored by index once decoded: a handler may have replaced the list meanwhile.
+    auto store = [this, i](std::string text) {
+      if (static_cast<std::size_t>(i) < FValues.size()) {
+        FValues[static_cast<std::size_t>(i)] = std::move(text);
+      }
+    };
     if (OnReadField) {
       auto dataPos = static_cast<std::uint32_t>(std::min<std::uint64_t>(p, UINT32_MAX));
       std::string data;
       try {
         OnReadField(this, pData, DataSize, i, dataPos, data);
-        value = std::move(data);
+        store(std::move(data));
         p = dataPos;
         continue;
       } catch (const EAbort&) {
@@ -419,6 +424,7 @@ void ThskPalmRemoteTable::RemoteToLocalRecord(const std::uint8_t* pData, std::in
     if (n > 0 && p + n > size) throw EPalmDBError(SPalmDbFieldBeyondRecord);
     const std::uint8_t* at = pData + p;
     const auto* chars = reinterpret_cast<const char*>(at);
+    std::string value;
     switch (type) {
       case ptString:
         if (n == 0) {
@@ -471,6 +477,7 @@ void ThskPalmRemoteTable::RemoteToLocalRecord(const std::uint8_t* pData, std::in
         break;
       }
     }
+    store(std::move(value));
     p += n;  // a variable text (n 0) has moved past its zero byte already
     const bool exempt =
         type == ptString &&
@@ -518,8 +525,9 @@ std::vector<std::uint8_t> ThskPalmRemoteTable::LocalToRemoteRecord() {
     if (numAlign && IsEvenFixedSize(def.DataType()) && p % 2 != 0) ++p;
     p += byteCount(def, i);
     if (!exempt(def, i)) p = AlignUp(p, defs.Alignment());
-    if (p > kMaxRecordSize) throw Exception(SPalmDbRecordBeyondLimits);
   }
+  // The Sync Manager's block carries the size in 16 bits.
+  if (p > kMaxRecordSize) throw Exception(SPalmDbRecordBeyondLimits);
   const std::uint64_t size = p;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size), 0);
 

@@ -301,6 +301,12 @@ TEST(RecordCodec, RecordsBeyondTheSyncManagersSizeAreRefused) {
   EXPECT_EQ(table.Encode({std::string(65534, 'a')}).size(), 65535u);
   EXPECT_EQ(MessageOf([&] { table.Encode({std::string(65535, 'a')}); }),
             "LocalToRemoteRecord: Record went beyond it's limits");
+  // Bytes a handler answers count as well.
+  table.OnWriteField = [](TObject*, std::int32_t, Variant& data) {
+    data = VarArrayCreate(0, 65535);
+  };
+  EXPECT_EQ(MessageOf([&] { table.Encode({""}); }),
+            "LocalToRemoteRecord: Record went beyond it's limits");
 }
 
 TEST(RecordCodec, EmptySafeConversions) {
