@@ -5,6 +5,7 @@
 #include <string>
 
 #include "palmdb/hskPalmMisc.h"
+#include "tests/palmdb/MessageOf.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ ThskPalmDateTime Bytes(std::initializer_list<int> values) {
 
 std::uint16_t PalmTime(int hours, int minutes) {
   return static_cast<std::uint16_t>(minutes << 8 | hours);
-}
-
-template <typename Fn>
-std::string MessageOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "(no error)";
 }
 
 }  // namespace
