@@ -1,6 +1,7 @@
 #include "palmdb/hskPalmDb.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -1145,4 +1146,32 @@ bool ThskPalmRemoteTable::GotoRecordById(std::int32_t id) {
 void ThskPalmRemoteTable::PurgeDeletedRecords() {
   CheckActive();
   SyncPurgeDeletedRecs(FHandle);  // its result is not examined
+}
+
+namespace {
+
+template <typename E, std::size_t N>
+bool IdentToMember(std::string_view name, const std::array<std::string_view, N>& names, E& member) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) {
+      member = static_cast<E>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IdentToFieldType(std::string_view name, ThskPalmFieldType& type) {
+  static constexpr std::array<std::string_view, 11> kNames = {
+      "ptByte", "ptWord",  "ptDate",   "ptTime",   "ptDateTime", "ptLong",
+      "ptString", "ptInt64", "ptSingle", "ptDouble", "ptCustom"};
+  return IdentToMember(name, kNames, type);
+}
+
+bool IdentToRemoteTableOption(std::string_view name, ThskPalmRemoteTableOption& option) {
+  static constexpr std::array<std::string_view, 5> kNames = {
+      "opShowSecret", "opArchived", "opModified", "opStringsAlign", "opNumAlign"};
+  return IdentToMember(name, kNames, option);
 }

@@ -48,6 +48,11 @@ enum ThskPalmRemoteTableOption : std::uint8_t {
 };
 using ThskPalmRemoteTableOptions = TSet<ThskPalmRemoteTableOption>;
 
+// The member of a field type or of a table option by its name, as stored forms write it; false
+// for a name that is no member.
+bool IdentToFieldType(std::string_view name, ThskPalmFieldType& type);
+bool IdentToRemoteTableOption(std::string_view name, ThskPalmRemoteTableOption& option);
+
 // Attributes a database is created with; each member stands for one bit of the database flags.
 enum ThskPalmCreateFlag : std::uint8_t {
   cfAppInfoDirty,       // $04

@@ -24,7 +24,7 @@ below /__test/ are answered by the server itself:
 
     /__test/status/CODE       the status CODE (404, 500, ...) with a short body
     /__test/redirect?to=PATH  302 Found with "Location: PATH" (a client must not follow it)
-    /__test/stall             reads the request and never answers
+    /__test/stall[/ANY]       reads the request and never answers
     /__test/stall-body        sends the headers and part of the body, then nothing more
     /__test/truncated         announces 1000 bytes, sends 10 and closes the connection
     /__test/bytes             the 256 bytes 0x00 to 0xFF
@@ -114,7 +114,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", query.get("to", ["/"])[0])
             self.send_header("Content-Length", "0")
             self.end_headers()
-        elif name == "stall":
+        elif name == "stall" or name.startswith("stall/"):
             self.wait_for_stop()
         elif name == "stall-body":
             self.send_response(200)

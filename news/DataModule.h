@@ -1,0 +1,71 @@
+// The news data module: the conduit component, the two handheld tables, and the run of one
+// HotSync that brings the news of the Kavoranda Móvel service to the handheld.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "conduit/hskPalmComp.h"
+#include "palmdb/hskPalmDb.h"
+#include "rtl/Classes.h"
+
+class TfrmAguarde;
+
+// The default base URL of the downloads, fixed when the library is built.
+extern const std::string SitePadrao;
+
+// The values of one run. Every run sets each of them before it reads it.
+extern std::string PastaArquivos;  // the host program's folder, with a separator at its end
+extern std::string DataAnterior;   // the data stamp stored on the handheld before this run
+extern std::string UsuarioLido;
+extern std::string SenhaLida;
+extern bool DownloadLiberado;
+extern std::string SiteBase;
+extern std::string DataNova;
+extern std::int32_t VersaoPrograma;
+extern std::array<std::string, 3> NomesTopicos;  // entries 1 and 2
+
+// How long a download may go without receiving anything before it fails. It starts at 60
+// seconds, or at KVR_HTTP_STALL_SECONDS when that environment variable holds a number.
+extern std::chrono::milliseconds TempoLimiteDownload;
+
+class TDados : public TDataModule {
+ public:
+  // Builds the module from its stored form: the conduit component with the conduit's settings
+  // and the two tables with their field definitions, the events wired to the handlers below.
+  explicit TDados(TComponent* owner);
+  ~TDados() override;
+
+  ThskPalmComponent* PalmComponent = nullptr;
+  ThskPalmRemoteTable* PalmNoticias = nullptr;
+  ThskPalmRemoteTable* PalmConfigs = nullptr;
+
+  // The event handlers.
+  void PalmComponentExecConduit(const ThskSyncProperties* props);
+  void PalmComponentRegisterConduit(TObject* Sender);
+  void PalmComponentUnregisterConduit(TObject* Sender, bool& RemoveDirs);
+  void PalmComponentConfigConduit(ThskCfgConduitInfo& Data);
+
+  // The body of one HTTP GET of the URL; raises on every failure.
+  std::string PegaHtml(const std::string& URL);
+  // Creates the file (replacing it) with exactly the bytes of the content.
+  void SalvaString(const std::string& FileName, const std::string& Content);
+
+ private:
+  void VerificaConfiguracao();
+  void LeConfiguracao();
+  void TransfereDados();
+  void GravaConfiguracao();
+  void AtualizaNoticias();
+  void BaixaTopico(int Topico);
+  void Status(const std::string& text);
+
+  TfrmAguarde* frmAguarde_ = nullptr;  // the wait window, while a run shows it
+};
+
+// A number as text in a base from 2 to 36, "-" in front when `Negativo`, padded in front with
+// `Preenchimento` to Largura - 1 characters; empty for any other base.
+std::string NumeroParaTexto(std::int32_t Valor, std::int32_t Largura, std::int32_t Base,
+                            bool Negativo, char Preenchimento);
