@@ -1,18 +1,70 @@
 // The entry of the conduit library: what happens when the host loads and unloads it.
+//
+// Start-up: the six binding units of the Palm desktop libraries in their order, then the data
+// module. A failure anywhere ends the start-up after everything started so far has been closed
+// down again. Close-down runs in reverse: the data module is freed, the units release their
+// libraries, and the singleton registry, which must outlive every component, is freed last.
+
+#include <cstdio>
+#include <exception>
 
 #include "conduit/hskBaseClasses.h"
+#include "os/LibraryMain.h"
+#include "palmlibs/hskPalmLibraries.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
-// Lives from the library's load to its unload. The singleton registry outlives every component
-// and is freed last.
-struct LibraryLifetime {
-  LibraryLifetime() = default;
-  LibraryLifetime(const LibraryLifetime&) = delete;
-  LibraryLifetime& operator=(const LibraryLifetime&) = delete;
-  ~LibraryLifetime() { FreeSingletonList(); }
-};
+// True from a successful start-up to the close-down.
+bool started = false;
 
-const LibraryLifetime lifetime;
+// Creates the application object and the data module that it owns; the data module's stored
+// form creates the conduit component and the handheld tables. This is the last step of the
+// start-up, once every Palm desktop entry point is bound. The news data module does not exist
+// yet, so today nothing is created and every export answers as without a component.
+void CreateDataModule() {}
+
+// Frees the data module (with the component and the tables) and the application object: the
+// first step of the close-down.
+void FreeDataModule() noexcept {}
+
+// A failure that ends the start-up is written to standard error for whoever runs the host; the
+// silent abort after a library's box is not.
+void ReportStartUpFailure(const char* message) noexcept {
+  std::fprintf(stderr, "CondKavoraVuzoz: %s\n", message);
+}
 
 }  // namespace
+
+bool os::LibraryStartUp() noexcept {
+  bool librariesStarted = false;
+  try {
+    StartPalmLibraries();
+    librariesStarted = true;
+    CreateDataModule();
+    started = true;
+    return true;
+  } catch (const EAbort&) {
+    // The library's box has been shown already.
+  } catch (const std::exception& e) {
+    ReportStartUpFailure(e.what());
+  } catch (...) {
+    ReportStartUpFailure("the start-up failed");
+  }
+  if (librariesStarted) {
+    FreeDataModule();
+    StopPalmLibraries();
+  }
+  FreeSingletonList();
+  return false;
+}
+
+void os::LibraryCloseDown(bool processEnding) noexcept {
+  // At the end of the process the system takes back memory and libraries itself, and the Palm
+  // libraries may be gone already: nothing is called into them.
+  if (!started || processEnding) return;
+  started = false;
+  FreeDataModule();
+  StopPalmLibraries();
+  FreeSingletonList();
+}

@@ -1,0 +1,50 @@
+#include "palmlibs/hskPalmLibraries.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "palmlibs/hskCondMgre.h"
+#include "palmlibs/hskHSAPI.h"
+#include "palmlibs/hskHslog.h"
+#include "palmlibs/hskPalmInstall.h"
+#include "palmlibs/hskSyncMgr.h"
+#include "palmlibs/hskUserData.h"
+
+namespace {
+
+struct TBindingUnit {
+  void (*Initialize)();
+  void (*Finalize)() noexcept;
+};
+
+constexpr TBindingUnit kUnits[] = {
+    {&hskUserData::Initialize, &hskUserData::Finalize},
+    {&hskSyncMgr::Initialize, &hskSyncMgr::Finalize},
+    {&hskPalmInstall::Initialize, &hskPalmInstall::Finalize},
+    {&hskHslog::Initialize, &hskHslog::Finalize},
+    {&hskCondMgre::Initialize, &hskCondMgre::Finalize},
+    {&hskHSAPI::Initialize, &hskHSAPI::Finalize},
+};
+
+void StopFirstUnits(std::size_t count) noexcept {
+  while (count > 0) kUnits[--count].Finalize();
+}
+
+}  // namespace
+
+void StartPalmLibraries() {
+  std::size_t started = 0;
+  try {
+    for (const TBindingUnit& unit : kUnits) {
+      ++started;  // a failing unit is closed down too
+      unit.Initialize();
+    }
+  } catch (...) {
+    StopFirstUnits(started);
+    throw;
+  }
+}
+
+void StopPalmLibraries() noexcept {
+  StopFirstUnits(std::size(kUnits));
+}
