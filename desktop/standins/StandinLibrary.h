@@ -1,0 +1,44 @@
+// What the six stand-in libraries of the Palm desktop share: the desktop they belong to, answers
+// that never let a failure out, and the entry points that nothing of the conduit calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "desktop/standins/PalmDesktop.h"
+#include "rtl/CallingConvention.h"
+
+// The desktop of the folder from which this library was loaded.
+TPalmDesktop ThisDesktop();
+
+// Copies `text` and its terminating zero into a caller's buffer of `size` bytes; false, and
+// nothing written, when it does not fit.
+bool CopyToBuffer(const std::string& text, char* buffer, std::size_t size) noexcept;
+
+// Runs `body` and answers its result; any failure answers `failureCode`.
+template <typename Body>
+std::int32_t Guarded(std::int32_t failureCode, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failureCode;
+  }
+}
+
+// The exported name of a function whose C++ name differs from it (the names of the Sync Manager
+// are also the names of the conduit's procedure variables, which the simulator's header declares).
+// On Windows the module-definition file gives the exported name ("SyncOpenDB = Export_SyncOpenDB").
+#if defined(_WIN32)
+#define KVR_EXPORTED_AS(name)
+#else
+#define KVR_EXPORTED_AS(name) __asm__(#name)
+#endif
+
+// An exported name that nothing of the conduit calls: the Parts give no signature for it, so it
+// takes no arguments in the C convention (the caller removes whatever it passed) and answers the
+// library's error code for an operation it does not offer. Its C++ name is Uncalled_NAME.
+#define KVR_STANDIN_UNCALLED(name, code)                                              \
+  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Uncalled_##name() KVR_EXPORTED_AS(name); \
+  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Uncalled_##name() { return (code); }
