@@ -5,18 +5,11 @@
 // down again. Close-down runs in reverse: the data module is freed, the units release their
 // libraries, and the singleton registry, which must outlive every component, is freed last.
 
-#include <cstdio>
-#include <exception>
-
 #include "conduit/hskBaseClasses.h"
 #include "os/LibraryMain.h"
 #include "palmlibs/hskPalmLibraries.h"
-#include "rtl/SysUtils.h"
 
 namespace {
-
-// True from a successful start-up to the close-down.
-bool started = false;
 
 // Creates the application object and the data module that it owns; the data module's stored
 // form creates the conduit component and the handheld tables. This is the last step of the
@@ -28,35 +21,17 @@ void CreateDataModule() {}
 // first step of the close-down.
 void FreeDataModule() noexcept {}
 
-// A failure that ends the start-up is written to standard error for whoever runs the host; the
-// silent abort after a library's box is not.
-void ReportStartUpFailure(const char* message) noexcept {
-  std::fprintf(stderr, "CondKavoraVuzoz: %s\n", message);
-}
+constexpr TConduitLibraryParts kParts{&CreateDataModule, &FreeDataModule};
+
+// True from a successful start-up to the close-down.
+bool started = false;
 
 }  // namespace
 
 bool os::LibraryStartUp() noexcept {
-  bool librariesStarted = false;
-  try {
-    StartPalmLibraries();
-    librariesStarted = true;
-    CreateDataModule();
-    started = true;
-    return true;
-  } catch (const EAbort&) {
-    // The library's box has been shown already.
-  } catch (const std::exception& e) {
-    ReportStartUpFailure(e.what());
-  } catch (...) {
-    ReportStartUpFailure("the start-up failed");
-  }
-  if (librariesStarted) {
-    FreeDataModule();
-    StopPalmLibraries();
-  }
-  FreeSingletonList();
-  return false;
+  started = StartConduitLibrary(kParts);
+  if (!started) FreeSingletonList();
+  return started;
 }
 
 void os::LibraryCloseDown(bool processEnding) noexcept {
@@ -64,7 +39,6 @@ void os::LibraryCloseDown(bool processEnding) noexcept {
   // libraries may be gone already: nothing is called into them.
   if (!started || processEnding) return;
   started = false;
-  FreeDataModule();
-  StopPalmLibraries();
+  StopConduitLibrary(kParts);
   FreeSingletonList();
 }

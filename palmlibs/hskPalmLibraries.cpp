@@ -1,6 +1,8 @@
 #include "palmlibs/hskPalmLibraries.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <exception>
 #include <iterator>
 
 #include "palmlibs/hskCondMgre.h"
@@ -9,6 +11,7 @@
 #include "palmlibs/hskPalmInstall.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "palmlibs/hskUserData.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -47,4 +50,38 @@ void StartPalmLibraries() {
 
 void StopPalmLibraries() noexcept {
   StopFirstUnits(std::size(kUnits));
+}
+
+namespace {
+
+void ReportStartUpFailure(const char* message) noexcept {
+  std::fprintf(stderr, "%s\n", message);
+}
+
+}  // namespace
+
+bool StartConduitLibrary(const TConduitLibraryParts& parts) noexcept {
+  bool librariesStarted = false;
+  try {
+    StartPalmLibraries();
+    librariesStarted = true;
+    parts.Create();
+    return true;
+  } catch (const EAbort&) {
+    // The library's box has been shown already.
+  } catch (const std::exception& e) {
+    ReportStartUpFailure(e.what());
+  } catch (...) {
+    ReportStartUpFailure("The start-up of the conduit library failed");
+  }
+  if (librariesStarted) {
+    parts.Free();
+    StopPalmLibraries();
+  }
+  return false;
+}
+
+void StopConduitLibrary(const TConduitLibraryParts& parts) noexcept {
+  parts.Free();
+  StopPalmLibraries();
 }

@@ -1,5 +1,5 @@
-// The start-up and close-down of the six binding units together, in the order the conduit library
-// runs them.
+// The start-up and close-down of the six binding units together, in the order a conduit library
+// runs them, and a conduit library's whole start-up and close-down around them.
 #pragma once
 
 // Runs the start-up steps of hskUserData, hskSyncMgr, hskPalmInstall, hskHslog, hskCondMgre and
@@ -11,3 +11,19 @@ void StartPalmLibraries();
 
 // Runs the close-down steps of the six units in reverse order, hskHSAPI first.
 void StopPalmLibraries() noexcept;
+
+// What a conduit library makes once every Palm desktop entry point is bound (its data module),
+// and frees before the libraries are released.
+struct TConduitLibraryParts {
+  void (*Create)();
+  void (*Free)() noexcept;
+};
+
+// A conduit library's start-up: the binding units, then its parts. A failure anywhere closes down
+// what was started (the parts' Free, then the units in reverse) and answers false; its message is
+// written to standard error for whoever runs the host, but for the silent abort after a library's
+// box.
+bool StartConduitLibrary(const TConduitLibraryParts& parts) noexcept;
+
+// A conduit library's close-down: its parts are freed, then the units release their libraries.
+void StopConduitLibrary(const TConduitLibraryParts& parts) noexcept;
