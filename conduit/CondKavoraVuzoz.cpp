@@ -21,24 +21,14 @@ void CreateDataModule() {}
 // first step of the close-down.
 void FreeDataModule() noexcept {}
 
-constexpr TConduitLibraryParts kParts{&CreateDataModule, &FreeDataModule};
-
-// True from a successful start-up to the close-down.
-bool started = false;
+constexpr TConduitLibraryParts kParts{&CreateDataModule, &FreeDataModule, &FreeSingletonList};
 
 }  // namespace
 
 bool os::LibraryStartUp() noexcept {
-  started = StartConduitLibrary(kParts);
-  if (!started) FreeSingletonList();
-  return started;
+  return StartConduitLibrary(kParts);
 }
 
 void os::LibraryCloseDown(bool processEnding) noexcept {
-  // At the end of the process the system takes back memory and libraries itself, and the Palm
-  // libraries may be gone already: nothing is called into them.
-  if (!started || processEnding) return;
-  started = false;
-  StopConduitLibrary(kParts);
-  FreeSingletonList();
+  StopConduitLibrary(kParts, processEnding);
 }

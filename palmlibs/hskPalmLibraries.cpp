@@ -54,6 +54,9 @@ void StopPalmLibraries() noexcept {
 
 namespace {
 
+// True from a conduit library's successful start-up to its close-down.
+bool conduitLibraryStarted = false;
+
 void ReportStartUpFailure(const char* message) noexcept {
   std::fprintf(stderr, "%s\n", message);
 }
@@ -66,6 +69,7 @@ bool StartConduitLibrary(const TConduitLibraryParts& parts) noexcept {
     StartPalmLibraries();
     librariesStarted = true;
     parts.Create();
+    conduitLibraryStarted = true;
     return true;
   } catch (const EAbort&) {
     // The library's box has been shown already.
@@ -78,10 +82,14 @@ bool StartConduitLibrary(const TConduitLibraryParts& parts) noexcept {
     parts.Free();
     StopPalmLibraries();
   }
+  parts.ReleaseLast();
   return false;
 }
 
-void StopConduitLibrary(const TConduitLibraryParts& parts) noexcept {
+void StopConduitLibrary(const TConduitLibraryParts& parts, bool processEnding) noexcept {
+  if (!conduitLibraryStarted || processEnding) return;
+  conduitLibraryStarted = false;
   parts.Free();
   StopPalmLibraries();
+  parts.ReleaseLast();
 }

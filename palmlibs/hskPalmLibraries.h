@@ -12,18 +12,23 @@ void StartPalmLibraries();
 // Runs the close-down steps of the six units in reverse order, hskHSAPI first.
 void StopPalmLibraries() noexcept;
 
-// What a conduit library makes once every Palm desktop entry point is bound (its data module),
-// and frees before the libraries are released.
+// What a conduit library makes once every Palm desktop entry point is bound (its data module) and
+// frees before the libraries are released, and what it releases last of all (what must outlive
+// every component).
 struct TConduitLibraryParts {
   void (*Create)();
   void (*Free)() noexcept;
+  void (*ReleaseLast)() noexcept;
 };
 
-// A conduit library's start-up: the binding units, then its parts. A failure anywhere closes down
-// what was started (the parts' Free, then the units in reverse) and answers false; its message is
-// written to standard error for whoever runs the host, but for the silent abort after a library's
-// box.
+// A conduit library's start-up, for its entry: the binding units, then its parts. A failure
+// anywhere closes down what was started (the parts' Free, the units in reverse, ReleaseLast) and
+// answers false; its message is written to standard error for whoever runs the host, but for the
+// silent abort after a library's box.
 bool StartConduitLibrary(const TConduitLibraryParts& parts) noexcept;
 
-// A conduit library's close-down: its parts are freed, then the units release their libraries.
-void StopConduitLibrary(const TConduitLibraryParts& parts) noexcept;
+// A conduit library's close-down, for its entry: after a start-up that succeeded, the parts are
+// freed, the units release their libraries and ReleaseLast runs. At the end of the process
+// (`processEnding`) nothing is done: the system takes back memory and libraries itself, and the
+// Palm libraries may be gone already.
+void StopConduitLibrary(const TConduitLibraryParts& parts, bool processEnding) noexcept;

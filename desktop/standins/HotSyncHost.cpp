@@ -220,8 +220,13 @@ void THotSyncHost::Install(const std::string& folder) {
       if (!fs::is_regular_file(source + file, error)) {
         throw EHotSyncHostError(Format("%s is missing beside the host program", {source + file}));
       }
-      fs::copy_file(source + file, target + file, fs::copy_options::overwrite_existing, error);
-      if (error) throw EHotSyncHostError(Format("Cannot copy %s to %s", {file, target}));
+      // Removed first: the C++ library of the Windows target does not overwrite a file.
+      fs::remove(target + file, error);
+      fs::copy_file(source + file, target + file, error);
+      if (error) {
+        throw EHotSyncHostError(
+            Format("Cannot copy %s to %s: %s", {file, target, error.message()}));
+      }
     }
   }
   TPalmDesktop desktop(target);

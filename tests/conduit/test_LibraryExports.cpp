@@ -2,17 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 
+#include "os/Dialogs.h"
 #include "os/Library.h"
-#include "os/Module.h"
 #include "rtl/CallingConvention.h"
+#include "tests/palmlibs/StandinDesktop.h"
 
 namespace {
 
-std::string ProgramFolder() {
-  std::string program = os::HostProgramFileName();
-  return program.substr(0, program.find_last_of("/\\") + 1);
-}
+using namespace standin_desktop;
+
+// The stand-in Palm desktop of the build tree, beside the test programs' folder.
+constexpr const char* kPalmDesktopFolder = "../palmdesktop";
 
 using TOpenConduit = std::int32_t(KVR_CDECL*)(void (*)(const char*), const void*);
 using TGetConduitName = std::int32_t(KVR_CDECL*)(char*, std::uint16_t);
@@ -31,9 +33,21 @@ Fn Find(os::LibraryHandle library, const char* name) {
 }  // namespace
 
 TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
-  std::string path = ProgramFolder() + KVR_CONDUIT_FILE_NAME;
+  // The library starts up as it does in a HotSync installation: copied into a desktop folder with
+  // the six Palm desktop libraries, whose "userdata.dll" names that folder as the HotSync folder.
+  const std::string standins = BuildFolder(kPalmDesktopFolder);
+  if (!std::filesystem::exists(standins + "sync20.dll")) {
+    GTEST_SKIP() << "the stand-in Palm desktop is not built";
+  }
+  TTestFolder desk("kvr-exports");
+  CopyLibraries(standins, desk.Path());
+  const std::string path = desk.Path() + KVR_CONDUIT_FILE_NAME;
+  CopyFile(ProgramFolder() + KVR_CONDUIT_FILE_NAME, path);
+  os::RecordMessageBoxesIn(desk.Path() + "boxes.txt");
   os::LibraryHandle library = os::LoadLib(path);
+  os::RecordMessageBoxesIn("");
   ASSERT_NE(library, 0u) << path << ": " << os::LastLoadError();
+  EXPECT_TRUE(os::ReadRecordedMessageBoxes(desk.Path() + "boxes.txt").empty());
 
   auto getVersion = Find<TGetConduitVersion>(library, "GetConduitVersion");
   auto getInfo = Find<TGetConduitInfo>(library, "GetConduitInfo");
