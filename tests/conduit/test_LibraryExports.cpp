@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 
 #include "os/Dialogs.h"
 #include "os/Library.h"
@@ -35,19 +34,16 @@ Fn Find(os::LibraryHandle library, const char* name) {
 TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
   // The library starts up as it does in a HotSync installation: copied into a desktop folder with
   // the six Palm desktop libraries, whose "userdata.dll" names that folder as the HotSync folder.
-  const std::string standins = BuildFolder(kPalmDesktopFolder);
-  if (!std::filesystem::exists(standins + "sync20.dll")) {
-    GTEST_SKIP() << "the stand-in Palm desktop is not built";
-  }
-  TTestFolder desk("kvr-exports");
-  CopyLibraries(standins, desk.Path());
-  const std::string path = desk.Path() + KVR_CONDUIT_FILE_NAME;
+  TempFolder folder;
+  const std::string desk = SubFolder(folder, "desk");
+  CopyLibraries(BuildFolder(kPalmDesktopFolder), desk);
+  const std::string path = desk + KVR_CONDUIT_FILE_NAME;
   CopyFile(ProgramFolder() + KVR_CONDUIT_FILE_NAME, path);
-  os::RecordMessageBoxesIn(desk.Path() + "boxes.txt");
+  os::RecordMessageBoxesIn(folder.File("boxes.txt"));
   os::LibraryHandle library = os::LoadLib(path);
   os::RecordMessageBoxesIn("");
   ASSERT_NE(library, 0u) << path << ": " << os::LastLoadError();
-  EXPECT_TRUE(os::ReadRecordedMessageBoxes(desk.Path() + "boxes.txt").empty());
+  EXPECT_TRUE(os::ReadRecordedMessageBoxes(folder.File("boxes.txt")).empty());
 
   auto getVersion = Find<TGetConduitVersion>(library, "GetConduitVersion");
   auto getInfo = Find<TGetConduitInfo>(library, "GetConduitInfo");

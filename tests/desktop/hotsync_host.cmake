@@ -1,10 +1,6 @@
 # The host program's tests: they run `hotsync` as a user does (natively, or under Wine for the
 # Windows target) against two conduit libraries made for the tests, and check the desktop's files
 # and the handheld's .pdb files.
-if(NOT TARGET hotsync)
-  return()
-endif()
-
 set(KVR_HOST_FIXTURES_DIR ${CMAKE_BINARY_DIR}/desktop-fixtures)
 foreach(conduit "TST1;3" "TST2;1")
   list(GET conduit 0 creator)

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "os/Module.h"
 #include "rtl/FileNames.h"
+#include "tests/support/TempFolder.h"
 
 namespace standin_desktop {
 
@@ -32,39 +31,12 @@ inline std::string BuildFolder(std::string_view relative) {
 inline constexpr const char* kLibraries[] = {"userdata.dll", "sync20.dll",  "instaide.dll",
                                              "hslog20.dll",  "CONDMGR.DLL", "hsapi.dll"};
 
-// A new empty folder below the system's temporary folder, removed with all it holds at the end.
-class TTestFolder {
- public:
-  explicit TTestFolder(std::string_view name) {
-    std::random_device random;
-    const fs::path base = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      fs::path candidate = base / (std::string(name) + "-" + std::to_string(random()));
-      if (fs::create_directory(candidate)) {
-        path_ = IncludeTrailingPathDelimiter(candidate.make_preferred().string());
-        return;
-      }
-    }
-    throw std::runtime_error("cannot make a test folder");
-  }
-  ~TTestFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  TTestFolder(const TTestFolder&) = delete;
-  TTestFolder& operator=(const TTestFolder&) = delete;
-
-  // With a separator at its end.
-  const std::string& Path() const noexcept { return path_; }
-  // A subfolder, made when missing, with a separator at its end.
-  std::string Folder(std::string_view name) const {
-    fs::create_directories(path_ + std::string(name));
-    return IncludeTrailingPathDelimiter(path_ + std::string(name));
-  }
-
- private:
-  std::string path_;
-};
+// A folder inside a test's temporary folder, made when missing, with a separator at its end.
+inline std::string SubFolder(const TempFolder& folder, std::string_view name) {
+  const std::string path = folder.File(name);
+  fs::create_directories(path);
+  return IncludeTrailingPathDelimiter(path);
+}
 
 inline void CopyFile(const std::string& from, const std::string& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);

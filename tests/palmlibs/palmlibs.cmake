@@ -14,8 +14,7 @@ if(TARGET test_palmlibs)
   file(RELATIVE_PATH fixtures ${CMAKE_BINARY_DIR}/bin ${KVR_PALMLIBS_FIXTURES_DIR})
   target_compile_definitions(test_palmlibs PRIVATE
     KVR_CONDUIT_FILE_NAME="$<TARGET_FILE_NAME:CondKavoraVuzoz>"
-    KVR_PALM_DESKTOP_FOLDER="${desktop}" KVR_PALMLIBS_FIXTURES_FOLDER="${fixtures}"
-    KVR_HAVE_STANDIN_SYNC20=$<BOOL:$<TARGET_EXISTS:kvr_standin_sync20>>)
+    KVR_PALM_DESKTOP_FOLDER="${desktop}" KVR_PALMLIBS_FIXTURES_FOLDER="${fixtures}")
   # The tests write the current user's "HotSyncPath": on Linux in a registry file of their own,
   # under Wine in the registry of the prefix that every test shares.
   set_property(TEST test_palmlibs APPEND PROPERTY ENVIRONMENT

@@ -78,7 +78,7 @@ class Binding : public ::testing::Test {
   // A desktop folder with the stand-in libraries but those of `except`, one user "User1" and a
   // conduit entry for the creator "TEST" whose folder "TestDir" the user has.
   std::string Desktop(std::initializer_list<std::string_view> except = {}) {
-    const std::string desk = folder_.Folder("desk");
+    const std::string desk = SubFolder(folder_, "desk");
     CopyLibraries(BuildFolder(KVR_PALM_DESKTOP_FOLDER), desk, except);
     TPalmDesktop desktop(desk);
     desktop.SetCorePath(desk);
@@ -102,11 +102,7 @@ class Binding : public ::testing::Test {
     return false;
   }
 
-  static void SkipWithoutSync20() {
-    if (!KVR_HAVE_STANDIN_SYNC20) GTEST_SKIP() << "the stand-in sync20.dll is not built";
-  }
-
-  TTestFolder folder_{"kvr-binding"};
+  TempFolder folder_;
   std::vector<os::MessageBoxRequest> boxes_;
 
  private:
@@ -140,8 +136,8 @@ TEST_F(Binding, HotSyncFolderIsTheFolderPartOfTheRegisteredProgram) {
 }
 
 TEST_F(Binding, FoundFolderIsCachedAndAnEmptyOneIsNot) {
-  const std::string a = folder_.Folder("a");
-  const std::string b = folder_.Folder("b");
+  const std::string a = SubFolder(folder_, "a");
+  const std::string b = SubFolder(folder_, "b");
   SetHotSyncPath(a + "Sync.exe");
   EXPECT_EQ(GetHotSyncPath(), a);
   SetHotSyncPath(b + "Sync.exe");
@@ -171,9 +167,8 @@ TEST_F(Binding, ValueThatIsNotTextEndsTheStartUp) {
 }
 
 TEST_F(Binding, LibrariesLoadFromTheHotSyncFolderAndEveryNameIsBound) {
-  SkipWithoutSync20();
   const std::string desk = Desktop();
-  const std::string elsewhere = folder_.Folder("elsewhere");
+  const std::string elsewhere = SubFolder(folder_, "elsewhere");
   SetHotSyncPath(desk + "Sync.exe");
   ASSERT_TRUE(os::SetCurrentFolder(elsewhere));
   const std::string current = os::GetCurrentFolder();
@@ -199,7 +194,6 @@ TEST_F(Binding, LibrariesLoadFromTheHotSyncFolderAndEveryNameIsBound) {
 }
 
 TEST_F(Binding, WithoutHotSyncFolderTheBareNamesAreLoaded) {
-  SkipWithoutSync20();
   const std::string desk = Desktop();
   SetHotSyncPath("Sync.exe");
   // The system's search takes in the current folder.
@@ -215,7 +209,6 @@ TEST_F(Binding, WithoutHotSyncFolderTheBareNamesAreLoaded) {
 }
 
 TEST_F(Binding, MissingLibraryShowsItsBoxAndReleasesTheLibrariesLoadedBefore) {
-  SkipWithoutSync20();
   struct Case {
     const char* library;
     const char* message;
@@ -229,8 +222,8 @@ TEST_F(Binding, MissingLibraryShowsItsBoxAndReleasesTheLibrariesLoadedBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);
-    TTestFolder folder("kvr-missing");
-    const std::string desk = folder.Folder("desk");
+    TempFolder folder;
+    const std::string desk = SubFolder(folder, "desk");
     CopyLibraries(BuildFolder(KVR_PALM_DESKTOP_FOLDER), desk, {c.library});
     SetHotSyncPath(desk + "Sync.exe");
     const std::string current = os::GetCurrentFolder();
@@ -251,7 +244,6 @@ TEST_F(Binding, MissingLibraryShowsItsBoxAndReleasesTheLibrariesLoadedBefore) {
 }
 
 TEST_F(Binding, MissingUserDataShowsOneBoxAndTheStartUpGoesOn) {
-  SkipWithoutSync20();
   const std::string desk = Desktop({"userdata.dll"});
   SetHotSyncPath(desk + "Sync.exe");
 
@@ -271,7 +263,6 @@ TEST_F(Binding, MissingUserDataShowsOneBoxAndTheStartUpGoesOn) {
 }
 
 TEST_F(Binding, LibraryLackingANameFailsAnAssertionWithoutABox) {
-  SkipWithoutSync20();
   const std::string desk = Desktop({"hslog20.dll"});
   CopyFile(BuildFolder(KVR_PALMLIBS_FIXTURES_FOLDER) + "lacking" + PathDelim + "hslog20.dll",
            desk + "hslog20.dll");
@@ -302,7 +293,6 @@ TEST_F(Binding, LibraryLackingANameFailsAnAssertionWithoutABox) {
 // The stand-ins answer the conduit's calls through the bound entry points, in the calling
 // conventions of the Parts.
 TEST_F(Binding, StandinLibrariesAnswerThroughTheBoundEntryPoints) {
-  SkipWithoutSync20();
   const std::string desk = Desktop();
   SetHotSyncPath(desk + "Sync.exe");
   StartPalmLibraries();
@@ -382,7 +372,7 @@ class ConduitLibrary : public Binding {
 
   Loaded Load(const std::string& folder, const std::string& desk) {
     CopyFile(ProgramFolder() + KVR_CONDUIT_FILE_NAME, folder + KVR_CONDUIT_FILE_NAME);
-    os::RecordMessageBoxesIn(folder_.Path() + "boxes.txt");
+    os::RecordMessageBoxesIn(folder_.File("boxes.txt"));
     Loaded loaded;
     loaded.handle = os::LoadLib(folder + KVR_CONDUIT_FILE_NAME);
     loaded.started = loaded.handle != 0 && LoadedFrom(desk, "hsapi.dll");
@@ -390,7 +380,7 @@ class ConduitLibrary : public Binding {
   }
 
   std::vector<os::MessageBoxRequest> Boxes() const {
-    return os::ReadRecordedMessageBoxes(folder_.Path() + "boxes.txt");
+    return os::ReadRecordedMessageBoxes(folder_.File("boxes.txt"));
   }
 
   static void ExpectRefused(const Loaded& loaded) {
@@ -404,9 +394,8 @@ class ConduitLibrary : public Binding {
 };
 
 TEST_F(ConduitLibrary, UserDataBesideTheLibraryNamesTheHotSyncFolderBeforeTheRegistry) {
-  SkipWithoutSync20();
   const std::string desk = Desktop();
-  SetHotSyncPath(folder_.Folder("empty") + "Sync.exe");
+  SetHotSyncPath(SubFolder(folder_, "empty") + "Sync.exe");
 
   Loaded loaded = Load(desk, desk);
 
@@ -418,7 +407,6 @@ TEST_F(ConduitLibrary, UserDataBesideTheLibraryNamesTheHotSyncFolderBeforeTheReg
 }
 
 TEST_F(ConduitLibrary, StartUpFailuresAndTheirBoxes) {
-  SkipWithoutSync20();
   struct Case {
     const char* missing;
     bool lackingName;  // hslog20.dll replaced by the one that lacks a name
@@ -433,16 +421,16 @@ TEST_F(ConduitLibrary, StartUpFailuresAndTheirBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
-    TTestFolder folder("kvr-conduit");
-    const std::string desk = folder.Folder("desk");
-    const std::string conduit = folder.Folder("conduit");
+    TempFolder folder;
+    const std::string desk = SubFolder(folder, "desk");
+    const std::string conduit = SubFolder(folder, "conduit");
     CopyLibraries(BuildFolder(KVR_PALM_DESKTOP_FOLDER), desk, {c.missing});
     if (c.lackingName) {
       CopyFile(BuildFolder(KVR_PALMLIBS_FIXTURES_FOLDER) + "lacking" + PathDelim + "hslog20.dll",
                desk + "hslog20.dll");
     }
     SetHotSyncPath(desk + "Sync.exe");
-    std::filesystem::remove(folder_.Path() + "boxes.txt");
+    std::filesystem::remove(folder_.File("boxes.txt"));
 
     Loaded loaded = Load(conduit, desk);
 
