@@ -251,7 +251,13 @@ bool THotSyncHost::CallRegistrationExport(const std::string& library, const char
   TLoadedLibrary loaded(FullFileName(library));
   const std::int32_t result = loaded.Find<TRegistrationExport>(name)();
   out_ << name << " answered " << result;
-  if (result != 0) out_ << " ($" << Hex(static_cast<std::uint32_t>(result), 8) << ")";
+  if (result == 1) {
+    out_ << " (S_FALSE: the library holds no conduit component)";
+  } else if (static_cast<std::uint32_t>(result) == 0x80004005u) {
+    out_ << " (E_FAIL)";
+  } else if (result != 0) {
+    out_ << " (a Palm result code)";
+  }
   out_ << "\n";
   return result == 0;
 }
@@ -297,10 +303,9 @@ bool THotSyncHost::Sync(const std::string& handheldFolder) {
   if (error) throw EHotSyncHostError(Format("Cannot create the handheld folder %s", {handheld}));
 
   std::vector<TConduitEntry> conduits = desktop.Conduits();
-  std::stable_sort(conduits.begin(), conduits.end(),
-                   [](const TConduitEntry& a, const TConduitEntry& b) {
-                     return a.Priority < b.Priority;
-                   });
+  std::stable_sort(
+      conduits.begin(), conduits.end(),
+      [](const TConduitEntry& a, const TConduitEntry& b) { return a.Priority < b.Priority; });
 
   // The Sync Manager of this desktop reaches the handheld folder; the conduits load the same
   // library by its name, so they find it loaded already.
@@ -348,8 +353,7 @@ bool THotSyncHost::Configure(const std::string& creator) {
   }
   if (!users.empty()) {
     CopyText(info.LocalDirectory, sizeof info.LocalDirectory,
-             IncludeTrailingPathDelimiter(desktop.UserFolder(users.front())) +
-                 conduit->Directory);
+             IncludeTrailingPathDelimiter(desktop.UserFolder(users.front())) + conduit->Directory);
   }
   std::uint32_t size = sizeof info;
   const std::int32_t result = cfgConduit(0, &info, &size);

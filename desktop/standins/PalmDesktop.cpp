@@ -262,8 +262,8 @@ bool TPalmDesktop::RemoveConduit(const std::string& creator) {
 }
 
 void TPalmDesktop::AddLogEntry(const THotSyncLogEntry& entry) {
-  const std::string line = IntToStr(entry.Activity) + "\t" + entry.Time + "\t" +
-                           Escaped(entry.Text) + "\n";
+  const std::string line =
+      IntToStr(entry.Activity) + "\t" + entry.Time + "\t" + Escaped(entry.Text) + "\n";
   std::FILE* out = std::fopen(FileName(kLogFile).c_str(), "ab");
   if (out == nullptr) throw EPalmDesktopError(Format("Cannot write %s", {FileName(kLogFile)}));
   const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();

@@ -39,6 +39,8 @@ std::int32_t Guarded(std::int32_t failureCode, Body body) noexcept {
 // An exported name that nothing of the conduit calls: the Parts give no signature for it, so it
 // takes no arguments in the C convention (the caller removes whatever it passed) and answers the
 // library's error code for an operation it does not offer. Its C++ name is Uncalled_NAME.
-#define KVR_STANDIN_UNCALLED(name, code)                                              \
+#define KVR_STANDIN_UNCALLED(name, code)                                                \
   extern "C" KVR_EXPORT std::int32_t KVR_CDECL Uncalled_##name() KVR_EXPORTED_AS(name); \
-  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Uncalled_##name() { return (code); }
+  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Uncalled_##name() {                      \
+    return (code);                                                                      \
+  }

@@ -23,10 +23,10 @@ std::unique_ptr<THandheldSimulator>& CurrentHandheld() {
 }  // namespace
 
 // An operation of the Sync Manager, exported under its own name and carried out by the simulator.
-#define KVR_SYNC_OPERATION(name, parameters, arguments)                                   \
+#define KVR_SYNC_OPERATION(name, parameters, arguments)                                        \
   extern "C" KVR_EXPORT std::int32_t KVR_CDECL Export_##name parameters KVR_EXPORTED_AS(name); \
-  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Export_##name parameters {                 \
-    return SimulatedSyncMgr::name arguments;                                              \
+  extern "C" KVR_EXPORT std::int32_t KVR_CDECL Export_##name parameters {                      \
+    return SimulatedSyncMgr::name arguments;                                                   \
   }
 
 KVR_SYNC_OPERATION(SyncRegisterConduit, (std::uint32_t * conduitHandle), (conduitHandle))

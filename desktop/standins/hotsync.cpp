@@ -62,8 +62,8 @@ void PrintCommandHelp(const TCommand& command) {
 }
 
 int UsageError(const TCommand& command, const std::string& problem) {
-  std::cerr << "hotsync " << command.name << ": " << problem << "\nUsage: hotsync "
-            << command.name << " " << command.arguments << "\n";
+  std::cerr << "hotsync " << command.name << ": " << problem << "\nUsage: hotsync " << command.name
+            << " " << command.arguments << "\n";
   return kUsage;
 }
 

@@ -128,8 +128,7 @@ bool WriteCurrentUserText(const std::string& key, const std::string& name,
   return ChangeValue(key, name, name + "=REG_SZ:" + text);
 }
 
-bool WriteCurrentUserNumber(const std::string& key, const std::string& name,
-                            std::uint32_t number) {
+bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std::uint32_t number) {
   return ChangeValue(key, name, name + "=REG_DWORD:" + std::to_string(number));
 }
 

@@ -45,8 +45,7 @@ bool WriteCurrentUserText(const std::string& key, const std::string& name,
   return result == ERROR_SUCCESS;
 }
 
-bool WriteCurrentUserNumber(const std::string& key, const std::string& name,
-                            std::uint32_t number) {
+bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std::uint32_t number) {
   HKEY handle = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
                       nullptr) != ERROR_SUCCESS) {

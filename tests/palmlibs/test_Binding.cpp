@@ -122,8 +122,7 @@ TEST_F(Binding, HotSyncFolderIsTheFolderPartOfTheRegisteredProgram) {
                         {"D:Sync.exe", "D:\\"},
                         {"", ""}};
 #else
-  const Case cases[] = {
-      {"/Desk/Sync.exe", "/Desk/"}, {"/Desk", "/"}, {"Sync.exe", ""}, {"", ""}};
+  const Case cases[] = {{"/Desk/Sync.exe", "/Desk/"}, {"/Desk", "/"}, {"Sync.exe", ""}, {"", ""}};
 #endif
   for (const Case& c : cases) {
     SetHotSyncPath(c.value);
@@ -253,8 +252,7 @@ TEST_F(Binding, MissingUserDataShowsOneBoxAndTheStartUpGoesOn) {
   EXPECT_FALSE(hskUserData::Unit.LibLoaded);
   EXPECT_FALSE(UmGetUserCount.Assigned());
   EXPECT_TRUE(hskSyncMgr::Unit.LibLoaded && hskPalmInstall::Unit.LibLoaded &&
-              hskHslog::Unit.LibLoaded && hskCondMgre::Unit.LibLoaded &&
-              hskHSAPI::Unit.LibLoaded);
+              hskHslog::Unit.LibLoaded && hskCondMgre::Unit.LibLoaded && hskHSAPI::Unit.LibLoaded);
   EXPECT_THROW(UmGetUserCount(), EProcNotBound);
 
   // The removal of the conduit's folders needs the users: it is passed over.
@@ -312,9 +310,9 @@ TEST_F(Binding, StandinLibrariesAnswerThroughTheBoundEntryPoints) {
   EXPECT_EQ(CmSetCreatorTitle("NONE", "x"), -1003);
   const std::optional<TConduitEntry> entry = desktop.FindConduit("KVRA");
   ASSERT_TRUE(entry.has_value());
-  EXPECT_EQ(*entry, (TConduitEntry{"KVRA", 1, "C:\\Conduits\\CondKavoraVuzoz.dll",
-                                   "KavorandaVuzoz", "Default", "CondKavoraVuzoz.dll",
-                                   "NoticiasKavorandaVuzoz.prc", 3, "Conduit Kavoranda Móvel"}));
+  EXPECT_EQ(*entry, (TConduitEntry{"KVRA", 1, "C:\\Conduits\\CondKavoraVuzoz.dll", "KavorandaVuzoz",
+                                   "Default", "CondKavoraVuzoz.dll", "NoticiasKavorandaVuzoz.prc",
+                                   3, "Conduit Kavoranda Móvel"}));
 
   char buffer[256] = {};
   std::int32_t size = 255;

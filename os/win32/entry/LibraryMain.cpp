@@ -1,7 +1,7 @@
 // The entry point of the DLL: its start-up decides whether the load succeeds.
-#include <windows.h>
-
 #include "os/LibraryMain.h"
+
+#include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
