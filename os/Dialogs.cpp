@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "os/DialogsSystem.h"
+#include "rtl/EscapedText.h"
 
 namespace os {
 
@@ -40,55 +41,6 @@ bool IconFromName(const std::string& name, MessageBoxIcon& icon) {
   return false;
 }
 
-void AppendEscaped(std::string& line, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        line += "\\\\";
-        break;
-      case '\t':
-        line += "\\t";
-        break;
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      default:
-        line += c;
-    }
-  }
-}
-
-bool Unescape(const std::string& field, std::string& text) {
-  text.clear();
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      text += field[i];
-      continue;
-    }
-    if (++i == field.size()) return false;
-    switch (field[i]) {
-      case '\\':
-        text += '\\';
-        break;
-      case 't':
-        text += '\t';
-        break;
-      case 'n':
-        text += '\n';
-        break;
-      case 'r':
-        text += '\r';
-        break;
-      default:
-        return false;
-    }
-  }
-  return true;
-}
-
 // Appends the box to the file in one write, so that boxes of several modules stay whole lines.
 // A file that cannot be written loses the box; the box still counts as answered.
 void Record(const std::string& file, const MessageBoxRequest& request) {
@@ -121,9 +73,9 @@ void RecordMessageBoxesIn(const std::string& file) {
 std::string MessageBoxLine(const MessageBoxRequest& request) {
   std::string line = IconName(request.icon);
   line += '\t';
-  AppendEscaped(line, request.caption);
+  line += EscapeText(request.caption);
   line += '\t';
-  AppendEscaped(line, request.text);
+  line += EscapeText(request.text);
   return line;
 }
 
@@ -136,8 +88,8 @@ bool ParseMessageBoxLine(const std::string& line, MessageBoxRequest& request) {
   }
   MessageBoxRequest parsed;
   if (!IconFromName(line.substr(0, first), parsed.icon) ||
-      !Unescape(line.substr(first + 1, second - first - 1), parsed.caption) ||
-      !Unescape(line.substr(second + 1), parsed.text)) {
+      !UnescapeText(line.substr(first + 1, second - first - 1), parsed.caption) ||
+      !UnescapeText(line.substr(second + 1), parsed.text)) {
     return false;
   }
   request = std::move(parsed);

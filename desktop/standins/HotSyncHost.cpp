@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "conduit/hskPalmComp.h"
 #include "desktop/PdbFile.h"
 #include "os/Library.h"
 #include "os/Module.h"
@@ -34,7 +35,7 @@ using TSyncSetHandheldFolder = std::int32_t(KVR_CDECL*)(const char* folder);
 #pragma pack(push, 1)
 
 // What the host tells a conduit about the HotSync it runs; the conduit of this project only
-// hands it on.
+// hands it on. (The configuration record is the one the conduit declares, ThskCfgConduitInfo.)
 struct THostSyncProperties {
   std::int32_t SyncType;  // 0: synchronise the files
   char UserName[256];
@@ -43,22 +44,7 @@ struct THostSyncProperties {
   char HandheldFolder[256];
 };
 
-// The configuration record of CfgConduit: 352 bytes, integers least significant byte first.
-struct THostCfgConduitInfo {
-  std::uint32_t InfoVersion;
-  std::uint32_t InfoSize;
-  std::uint32_t CreatorCode;
-  std::uint8_t Unused[68];
-  char LocalDirectory[256];
-  std::int32_t PermanentSyncType;
-  std::int32_t TemporarySyncType;
-  std::int32_t NewSyncType;
-  std::int32_t SyncPreference;
-};
-
 #pragma pack(pop)
-
-static_assert(sizeof(THostCfgConduitInfo) == 352);
 
 // A library loaded for the length of one command.
 class TLoadedLibrary {
@@ -271,7 +257,7 @@ bool THotSyncHost::Unregister(const std::string& library) {
 }
 
 bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& user,
-                              const TConduitEntry& conduit) {
+                              const TConduitEntry& conduit, const std::string& handheld) {
   out_ << "Conduit " << TerminalText(conduit.Creator) << " \"" << TerminalText(conduit.Title)
        << "\", priority " << conduit.Priority << ": " << TerminalText(conduit.Name) << "\n";
   try {
@@ -282,6 +268,7 @@ bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& u
     CopyText(props.UserFolder, sizeof props.UserFolder, desktop.UserFolder(user));
     CopyText(props.ConduitFolder, sizeof props.ConduitFolder,
              IncludeTrailingPathDelimiter(desktop.UserFolder(user)) + conduit.Directory);
+    CopyText(props.HandheldFolder, sizeof props.HandheldFolder, handheld);
     progressOut = &out_;
     const std::int32_t result = openConduit(&ShowProgress, &props);
     progressOut = nullptr;
@@ -322,7 +309,7 @@ bool THotSyncHost::Sync(const std::string& handheldFolder) {
   bool ok = true;
   if (conduits.empty()) out_ << "No conduit is registered\n";
   for (const TConduitEntry& conduit : conduits) {
-    if (!RunConduit(desktop, users.front(), conduit)) ok = false;
+    if (!RunConduit(desktop, users.front(), conduit, handheld)) ok = false;
   }
   setHandheld(nullptr);
   desktop.AddLogEntry({-1, HotSyncLogTime(), ok ? "HotSync completed" : "HotSync failed"});
@@ -345,7 +332,7 @@ bool THotSyncHost::Configure(const std::string& creator) {
   const std::vector<TDesktopUser> users = desktop.Users();
   TLoadedLibrary library(conduit->Name);
   const auto cfgConduit = library.Find<TCfgConduit>("CfgConduit");
-  THostCfgConduitInfo info{};
+  ThskCfgConduitInfo info{};
   info.InfoSize = sizeof info;
   for (std::size_t i = 0; i < 4 && i < creator.size(); ++i) {
     info.CreatorCode |= static_cast<std::uint32_t>(static_cast<unsigned char>(creator[i]))

@@ -56,7 +56,7 @@ class THotSyncHost {
   TPalmDesktop InstalledDesktop() const;
   bool CallRegistrationExport(const std::string& library, const char* name);
   bool RunConduit(const TPalmDesktop& desktop, const TDesktopUser& user,
-                  const TConduitEntry& conduit);
+                  const TConduitEntry& conduit, const std::string& handheld);
 
   std::ostream& out_;
 };

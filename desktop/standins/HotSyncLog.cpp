@@ -6,9 +6,7 @@
 #include "desktop/standins/StandinLibrary.h"
 
 namespace {
-constexpr std::int32_t kNone = 0;
 constexpr std::int32_t kCannotWrite = -1;
-constexpr std::int32_t kNotSupported = -1017;
 }  // namespace
 
 extern "C" {
@@ -22,16 +20,16 @@ KVR_EXPORT std::int32_t KVR_CDECL LogAddEntry(const char* text, std::int32_t act
     entry.Text = text != nullptr ? text : "";
     if (timeStamp != 0) entry.Time = HotSyncLogTime();
     ThisDesktop().AddLogEntry(entry);
-    return kNone;
+    return kStandinNone;
   });
 }
 
 }  // extern "C"
 
-KVR_STANDIN_UNCALLED(LogInit, kNotSupported)
-KVR_STANDIN_UNCALLED(LogUnInit, kNotSupported)
-KVR_STANDIN_UNCALLED(LogSaveLog, kNotSupported)
-KVR_STANDIN_UNCALLED(LogGetWorkFileName, kNotSupported)
-KVR_STANDIN_UNCALLED(LogBuildRemoteLog, kNotSupported)
-KVR_STANDIN_UNCALLED(LogTestCounters, kNotSupported)
-KVR_STANDIN_UNCALLED(LogCloseLog, kNotSupported)
+KVR_STANDIN_UNCALLED(LogInit, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogUnInit, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogSaveLog, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogGetWorkFileName, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogBuildRemoteLog, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogTestCounters, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(LogCloseLog, kStandinNotSupported)

@@ -5,8 +5,4 @@
 
 #include "desktop/standins/StandinLibrary.h"
 
-namespace {
-constexpr std::int32_t kNotSupported = -1017;
-}  // namespace
-
-KVR_STANDIN_UNCALLED(PltInstallFile, kNotSupported)
+KVR_STANDIN_UNCALLED(PltInstallFile, kStandinNotSupported)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "rtl/EscapedText.h"
 #include "rtl/FileNames.h"
 
 EPalmDesktopError::~EPalmDesktopError() = default;
@@ -101,53 +102,6 @@ void WriteKeyFile(const std::string& fileName, const TKeyFile& file) {
 std::int32_t NumberOr(const std::string& text, std::int32_t otherwise) {
   std::int32_t value = 0;
   return TryStrToInt(text, value) ? value : otherwise;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string Unescaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    switch (text[++i]) {
-      case 't':
-        out += '\t';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      default:
-        out += text[i];
-    }
-  }
-  return out;
 }
 
 TConduitEntry EntryOf(const TKeyFile::TSection& section) {
@@ -263,7 +217,7 @@ bool TPalmDesktop::RemoveConduit(const std::string& creator) {
 
 void TPalmDesktop::AddLogEntry(const THotSyncLogEntry& entry) {
   const std::string line =
-      IntToStr(entry.Activity) + "\t" + entry.Time + "\t" + Escaped(entry.Text) + "\n";
+      IntToStr(entry.Activity) + "\t" + entry.Time + "\t" + EscapeText(entry.Text) + "\n";
   std::FILE* out = std::fopen(FileName(kLogFile).c_str(), "ab");
   if (out == nullptr) throw EPalmDesktopError(Format("Cannot write %s", {FileName(kLogFile)}));
   const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
@@ -287,9 +241,10 @@ std::vector<THotSyncLogEntry> TPalmDesktop::LogEntries(std::uint64_t offset) con
     const std::size_t first = line.find('\t');
     const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
     if (second == std::string::npos) continue;
-    entries.push_back({NumberOr(line.substr(0, first), -1),
-                       line.substr(first + 1, second - first - 1),
-                       Unescaped(line.substr(second + 1))});
+    THotSyncLogEntry entry{NumberOr(line.substr(0, first), -1),
+                           line.substr(first + 1, second - first - 1), ""};
+    if (!UnescapeText(line.substr(second + 1), entry.Text)) entry.Text = line.substr(second + 1);
+    entries.push_back(std::move(entry));
   }
   return entries;
 }

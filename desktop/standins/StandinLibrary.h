@@ -17,6 +17,29 @@ TPalmDesktop ThisDesktop();
 // nothing written, when it does not fit.
 bool CopyToBuffer(const std::string& text, char* buffer, std::size_t size) noexcept;
 
+// Palm result codes that the stand-ins of the Conduit Manager and the user data answer.
+inline constexpr std::int32_t kStandinNone = 0;
+inline constexpr std::int32_t kStandinIndexOutOfRange = -1001;
+inline constexpr std::int32_t kStandinNotFound = -1003;
+inline constexpr std::int32_t kStandinEntryInUse = -1005;
+inline constexpr std::int32_t kStandinCannotAccess = -1006;
+inline constexpr std::int32_t kStandinValueNotSet = -1008;
+inline constexpr std::int32_t kStandinBufferTooSmall = -1010;
+inline constexpr std::int32_t kStandinInvalidCreator = -1012;
+inline constexpr std::int32_t kStandinInvalidPointer = -1013;
+inline constexpr std::int32_t kStandinNotSupported = -1017;
+
+// Answers a text in a caller's buffer whose size in bytes `size` points to: 0, -1013 for a null
+// pointer, -1010 when the text and its zero byte do not fit.
+template <typename Size>
+std::int32_t AnswerText(const std::string& text, char* buffer, const Size* size) noexcept {
+  if (buffer == nullptr || size == nullptr) return kStandinInvalidPointer;
+  if (*size < 0 || !CopyToBuffer(text, buffer, static_cast<std::size_t>(*size))) {
+    return kStandinBufferTooSmall;
+  }
+  return kStandinNone;
+}
+
 // Runs `body` and answers its result; any failure answers `failureCode`.
 template <typename Body>
 std::int32_t Guarded(std::int32_t failureCode, Body body) noexcept {

@@ -8,26 +8,6 @@
 
 #include "desktop/standins/StandinLibrary.h"
 
-namespace {
-
-constexpr std::int32_t kNone = 0;
-constexpr std::int32_t kCannotAccess = -1006;
-constexpr std::int32_t kIndexOutOfRange = -1001;
-constexpr std::int32_t kNoSuchUser = -1003;
-constexpr std::int32_t kBufferTooSmall = -1010;
-constexpr std::int32_t kInvalidPointer = -1013;
-constexpr std::int32_t kNotSupported = -1017;
-
-std::int32_t AnswerText(const std::string& text, char* buffer, const std::int16_t* size) {
-  if (buffer == nullptr || size == nullptr) return kInvalidPointer;
-  if (*size < 0 || !CopyToBuffer(text, buffer, static_cast<std::size_t>(*size))) {
-    return kBufferTooSmall;
-  }
-  return kNone;
-}
-
-}  // namespace
-
 extern "C" {
 
 // The number of desktop users; 0 when the users cannot be read.
@@ -40,29 +20,29 @@ KVR_EXPORT std::int16_t KVR_STDCALL UmGetUserCount() {
 
 // The ID of the user at `index`, counted from 0.
 KVR_EXPORT std::int32_t KVR_STDCALL UmGetUserID(std::uint16_t index, std::uint32_t* userId) {
-  return Guarded(kCannotAccess, [&] {
-    if (userId == nullptr) return kInvalidPointer;
+  return Guarded(kStandinCannotAccess, [&] {
+    if (userId == nullptr) return kStandinInvalidPointer;
     const std::vector<TDesktopUser> users = ThisDesktop().Users();
-    if (index >= users.size()) return kIndexOutOfRange;
+    if (index >= users.size()) return kStandinIndexOutOfRange;
     *userId = users[index].ID;
-    return kNone;
+    return kStandinNone;
   });
 }
 
 // The user's folder, relative to the core folder.
 KVR_EXPORT std::int32_t KVR_STDCALL UmGetUserDirectory(std::uint32_t userId, char* buffer,
                                                        std::int16_t* size) {
-  return Guarded(kCannotAccess, [&] {
+  return Guarded(kStandinCannotAccess, [&] {
     for (const TDesktopUser& user : ThisDesktop().Users()) {
       if (user.ID == userId) return AnswerText(user.Directory, buffer, size);
     }
-    return kNoSuchUser;
+    return kStandinNotFound;
   });
 }
 
 // The folder of the HotSync installation, written without a separator at its end.
 KVR_EXPORT std::int32_t KVR_STDCALL UmGetRootDirectory(char* buffer, std::int16_t* size) {
-  return Guarded(kCannotAccess, [&] {
+  return Guarded(kStandinCannotAccess, [&] {
     std::string folder = ThisDesktop().Folder();
     if (folder.size() > 1) folder.pop_back();
     return AnswerText(folder, buffer, size);
@@ -71,36 +51,36 @@ KVR_EXPORT std::int32_t KVR_STDCALL UmGetRootDirectory(char* buffer, std::int16_
 
 }  // extern "C"
 
-KVR_STANDIN_UNCALLED(UmGetLibVersion, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetUserName, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetUserPassword, kNotSupported)
-KVR_STANDIN_UNCALLED(UmIsUserInstalled, kNotSupported)
-KVR_STANDIN_UNCALLED(UmIsUserProfile, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetUserName, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetUserDirectory, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetUserInstall, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetUserPermSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetUserTempSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetUserPermSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetUserTempSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmRemoveUserTempSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmDeleteUserPermSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmDeleteUserTempSyncPreferences, kNotSupported)
-KVR_STANDIN_UNCALLED(UmAddUser, kNotSupported)
-KVR_STANDIN_UNCALLED(UmDeleteUser, kNotSupported)
-KVR_STANDIN_UNCALLED(UmIsInstallMaskSet, kNotSupported)
-KVR_STANDIN_UNCALLED(UmClearInstallMask, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetInstallMask, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetString, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetString, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetInteger, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSetInteger, kNotSupported)
-KVR_STANDIN_UNCALLED(UmDeleteKey, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetIDFromPath, kNotSupported)
-KVR_STANDIN_UNCALLED(UmGetIDFromName, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetExpMgrVersion, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetSlotCount, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetInfo, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetMediaType, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetDisplayName, kNotSupported)
-KVR_STANDIN_UNCALLED(UmSlotGetInstallDirectory, kNotSupported)
+KVR_STANDIN_UNCALLED(UmGetLibVersion, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetUserName, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetUserPassword, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmIsUserInstalled, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmIsUserProfile, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetUserName, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetUserDirectory, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetUserInstall, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetUserPermSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetUserTempSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetUserPermSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetUserTempSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmRemoveUserTempSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmDeleteUserPermSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmDeleteUserTempSyncPreferences, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmAddUser, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmDeleteUser, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmIsInstallMaskSet, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmClearInstallMask, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetInstallMask, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetString, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetString, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetInteger, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSetInteger, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmDeleteKey, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetIDFromPath, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmGetIDFromName, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetExpMgrVersion, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetSlotCount, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetInfo, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetMediaType, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetDisplayName, kStandinNotSupported)
+KVR_STANDIN_UNCALLED(UmSlotGetInstallDirectory, kStandinNotSupported)
