@@ -6,10 +6,10 @@ foreach(conduit "TST1;3" "TST2;1")
   list(GET conduit 0 creator)
   list(GET conduit 1 priority)
   set(target kvr_test_conduit_${creator})
-  add_library(${target} SHARED testconduit/TestConduit.cpp
-                               ${CMAKE_SOURCE_DIR}/os/${KVR_OS_DIR}/entry/LibraryMain.cpp)
+  add_library(${target} SHARED testconduit/TestConduit.cpp)
   kvr_warnings(${target})
-  target_link_libraries(${target} PRIVATE kvr_core_objects kvr_rtl)
+  target_link_libraries(${target} PRIVATE kvr_core_objects kvr_rtl
+                                          "$<LINK_LIBRARY:WHOLE_ARCHIVE,kvr_library_entry>")
   target_compile_definitions(${target} PRIVATE KVR_TEST_CREATOR="${creator}"
                                                KVR_TEST_PRIORITY=${priority})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME TestConduit${creator}
