@@ -11,7 +11,7 @@ foreach(conduit "TST1;3" "TST2;1")
   target_link_libraries(${target} PRIVATE kvr_core_objects kvr_rtl
                                           "$<LINK_LIBRARY:WHOLE_ARCHIVE,kvr_library_entry>")
   target_compile_definitions(${target} PRIVATE KVR_TEST_CREATOR="${creator}"
-                                               KVR_TEST_PRIORITY=${priority})
+                                               KVR_TEST_PRIORITY="${priority}")
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME TestConduit${creator}
                         LIBRARY_OUTPUT_DIRECTORY ${KVR_HOST_FIXTURES_DIR}
                         RUNTIME_OUTPUT_DIRECTORY ${KVR_HOST_FIXTURES_DIR})

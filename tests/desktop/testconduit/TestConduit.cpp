@@ -1,9 +1,9 @@
-// A conduit library made for the tests of the host program: this project's conduit component and
-// exports, with settings of its own (creator KVR_TEST_CREATOR, priority KVR_TEST_PRIORITY) in
-// place of the news data module. Its HotSync writes a start entry, a line and an end entry to the
-// HotSync log, shows one progress text and writes the database "Test" + creator on the handheld
-// anew, holding one record: the line's text and a zero byte. Its configuration answers the sync
-// type 3 as a default.
+// A conduit library made for the tests of the host program: the entry of a conduit library and
+// this project's conduit component and exports, with settings of its own (creator
+// KVR_TEST_CREATOR, priority KVR_TEST_PRIORITY) in place of the news data module. Its HotSync
+// writes a start entry, a line and an end entry to the HotSync log, shows one progress text and
+// writes the database "Test" + creator on the handheld anew, holding one record: the line's text
+// and a zero byte. Its configuration answers the sync type 3 as a default.
 
 #include <cstdint>
 #include <cstring>
@@ -15,10 +15,15 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskPalmLibraries.h"
 #include "palmlibs/hskSyncMgr.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
 constexpr const char* kCreator = KVR_TEST_CREATOR;
+
+// Converted while the library's static objects are constructed, so that the start-up, which
+// reads it, shows that it runs after them (it would read 0 before).
+const std::int32_t kPriority = StrToInt(KVR_TEST_PRIORITY);
 
 // The line that a HotSync writes, also the text of the record.
 std::string Line() {
@@ -66,7 +71,7 @@ void CreateDataModule() {
   component = new ThskPalmComponent(nullptr);
   component->SetConduitName(std::string("Test conduit ") + kCreator);
   component->SetConduitVersion("1.2");
-  component->SetPriority(KVR_TEST_PRIORITY);
+  component->SetPriority(kPriority);
   component->SetDirectory(std::string("Test") + kCreator);
   component->SetCreatorFile(std::string("Test") + kCreator + ".dat");
   component->SetInformation("Conduit de teste");
