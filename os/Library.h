@@ -16,6 +16,8 @@ LibraryHandle LoadLib(const std::string& fileName);
 // The address of an exported function, or null when the library has no such name.
 TProcAddress FindProc(LibraryHandle library, const char* name);
 void FreeLib(LibraryHandle library);
+// Whether the library of that path is loaded in this process now (nothing is loaded to tell).
+bool IsLibLoaded(const std::string& fileName);
 // The system's text for the last failed load, for diagnostics.
 std::string LastLoadError();
 

@@ -23,5 +23,9 @@ std::optional<RegistryValue> ReadCurrentUserValue(const std::string& key, const 
 
 // Writes a text value, creating the key; false when it cannot be written.
 bool WriteCurrentUserText(const std::string& key, const std::string& name, const std::string& text);
+// Writes a 32-bit number value, creating the key; false when it cannot be written.
+bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std::uint32_t number);
+// Removes a value; true when it is gone afterwards (also when there was none).
+bool DeleteCurrentUserValue(const std::string& key, const std::string& name);
 
 }  // namespace os

@@ -1,7 +1,5 @@
 #include "palmlibs/hskUserData.h"
 
-#include <filesystem>
-
 #include "os/Module.h"
 #include "rtl/FileNames.h"
 #include "rtl/Registry.h"
@@ -102,10 +100,11 @@ namespace {
 // The user-data route: a "userdata.dll" beside this library names the HotSync folder through
 // UmGetRootDirectory. The library is loaded for this look-up alone.
 std::string RootDirectoryOfUserDataBesideThisLibrary() {
-  const std::string candidate = ExtractFilePath(ModuleFileName()) + "userdata.dll";
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(candidate, error)) return {};
-  os::LibraryHandle library = os::LoadLib(candidate);
+  // A library that is not there does not load: the load itself tells whether the file exists
+  // (a file-system query would have to convert the code page 1252 name first).
+  const std::string folder = ExtractFilePath(ModuleFileName());
+  if (folder.empty()) return {};  // never a bare name: that would search elsewhere
+  os::LibraryHandle library = os::LoadLib(folder + "userdata.dll");
   if (!PalmLibraryLoaded(library)) return {};
   std::string root;
   if (auto address = os::FindProc(library, "UmGetRootDirectory"); address != nullptr) {

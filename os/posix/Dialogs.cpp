@@ -1,25 +1,28 @@
-#include "os/Dialogs.h"
+#include <stdlib.h>
 
 #include <cstdio>
 
-namespace os {
+#include "os/DialogsSystem.h"
 
-namespace {
-MessageBoxHook& Hook() {
-  static MessageBoxHook hook;
-  return hook;
-}
-}  // namespace
+namespace os::dialogs_system {
 
-void SetMessageBoxHook(MessageBoxHook hook) {
-  Hook() = std::move(hook);
-}
-
-int ShowMessageBox(const MessageBoxRequest& request) {
+int Show(const MessageBoxRequest& request) {
   // There is nobody to click on the Linux twin: the box is written out and counts as confirmed.
   std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-  if (Hook()) return Hook()(request);
   return 1;
 }
 
-}  // namespace os
+std::string RecordFile() {
+  const char* file = getenv(kMessageBoxesVariable);
+  return file != nullptr ? file : "";
+}
+
+void SetRecordFile(const std::string& file) {
+  if (file.empty()) {
+    unsetenv(kMessageBoxesVariable);
+  } else {
+    setenv(kMessageBoxesVariable, file.c_str(), 1);
+  }
+}
+
+}  // namespace os::dialogs_system

@@ -46,6 +46,13 @@ void FreeLib(LibraryHandle library) {
   if (library != 0) dlclose(reinterpret_cast<void*>(library));
 }
 
+bool IsLibLoaded(const std::string& fileName) {
+  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);  // RTLD_NOLOAD counts a reference too
+  return true;
+}
+
 std::string LastLoadError() {
   const char* text = dlerror();
   return text != nullptr ? text : "";

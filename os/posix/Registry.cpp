@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,34 +73,44 @@ std::optional<RegistryValue> ReadCurrentUserValue(const std::string& key, const 
   return value;
 }
 
-bool WriteCurrentUserText(const std::string& key, const std::string& name,
-                          const std::string& text) {
-  if (text.find('\n') != std::string::npos || name.find('=') != std::string::npos) return false;
+namespace {
+
+// Replaces the value `name` of `key` by the line `entry`, or removes it when `entry` is empty;
+// the key is created for a new value. The file is written beside itself and renamed over the old
+// one, so that a reader never sees half a file.
+bool ChangeValue(const std::string& key, const std::string& name, const std::string& entry) {
+  if (key.find_first_of("\r\n]") != std::string::npos ||
+      name.find_first_of("=\r\n[") != std::string::npos) {
+    return false;
+  }
   const std::string file = RegistryFile();
   std::vector<std::string> lines = ReadLines(file);
-  const std::string entry = name + "=REG_SZ:" + text;
-  bool written = false;
-  for (std::size_t i = 0; i < lines.size() && !written; ++i) {
+  bool done = false;
+  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
     if (!IsKeyLine(lines[i], key)) continue;
     std::size_t j = i + 1;
     for (; j < lines.size() && (lines[j].empty() || lines[j].front() != '['); ++j) {
       auto valueName = ValueName(lines[j]);
       if (valueName && CompareTextIgnoreCase(*valueName, name) == 0) {
-        lines[j] = entry;
-        written = true;
+        if (entry.empty()) {
+          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+          lines[j] = entry;
+        }
+        done = true;
         break;
       }
     }
-    if (!written) {
+    if (!done && !entry.empty()) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i + 1), entry);
-      written = true;
     }
+    done = true;
   }
-  if (!written) {
+  if (!done) {
+    if (entry.empty()) return true;
     lines.push_back("[" + key + "]");
     lines.push_back(entry);
   }
-  // Written beside the file and renamed over it, so that a reader never sees half a file.
   const std::string temporary = file + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -108,6 +118,22 @@ bool WriteCurrentUserText(const std::string& key, const std::string& name,
     if (!out.flush()) return false;
   }
   return std::rename(temporary.c_str(), file.c_str()) == 0;
+}
+
+}  // namespace
+
+bool WriteCurrentUserText(const std::string& key, const std::string& name,
+                          const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) return false;
+  return ChangeValue(key, name, name + "=REG_SZ:" + text);
+}
+
+bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std::uint32_t number) {
+  return ChangeValue(key, name, name + "=REG_DWORD:" + std::to_string(number));
+}
+
+bool DeleteCurrentUserValue(const std::string& key, const std::string& name) {
+  return ChangeValue(key, name, "");
 }
 
 }  // namespace os

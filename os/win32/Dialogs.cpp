@@ -1,22 +1,12 @@
-#include "os/Dialogs.h"
-
 #include <windows.h>
 
-namespace os {
+#include <vector>
 
-namespace {
-MessageBoxHook& Hook() {
-  static MessageBoxHook hook;
-  return hook;
-}
-}  // namespace
+#include "os/DialogsSystem.h"
 
-void SetMessageBoxHook(MessageBoxHook hook) {
-  Hook() = std::move(hook);
-}
+namespace os::dialogs_system {
 
-int ShowMessageBox(const MessageBoxRequest& request) {
-  if (Hook()) return Hook()(request);
+int Show(const MessageBoxRequest& request) {
   UINT flags = MB_OK | MB_TASKMODAL;
   switch (request.icon) {
     case MessageBoxIcon::Error:
@@ -34,4 +24,18 @@ int ShowMessageBox(const MessageBoxRequest& request) {
   return MessageBoxA(nullptr, request.text.c_str(), request.caption.c_str(), flags);
 }
 
-}  // namespace os
+// The process's own environment block, shared by every module of the process (the C runtime's
+// copy of it is not).
+std::string RecordFile() {
+  DWORD size = GetEnvironmentVariableA(kMessageBoxesVariable, nullptr, 0);
+  if (size == 0) return {};
+  std::vector<char> buffer(size + 1, '\0');
+  GetEnvironmentVariableA(kMessageBoxesVariable, buffer.data(), size + 1);
+  return buffer.data();
+}
+
+void SetRecordFile(const std::string& file) {
+  SetEnvironmentVariableA(kMessageBoxesVariable, file.empty() ? nullptr : file.c_str());
+}
+
+}  // namespace os::dialogs_system

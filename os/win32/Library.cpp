@@ -18,6 +18,10 @@ void FreeLib(LibraryHandle library) {
   if (library != 0) FreeLibrary(reinterpret_cast<HMODULE>(library));
 }
 
+bool IsLibLoaded(const std::string& fileName) {
+  return GetModuleHandleA(fileName.c_str()) != nullptr;
+}
+
 std::string LastLoadError() {
   DWORD code = GetLastError();
   char buffer[512] = {};

@@ -45,4 +45,27 @@ bool WriteCurrentUserText(const std::string& key, const std::string& name,
   return result == ERROR_SUCCESS;
 }
 
+bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std::uint32_t number) {
+  HKEY handle = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD value = number;
+  LONG result = RegSetValueExA(handle, name.c_str(), 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(handle);
+  return result == ERROR_SUCCESS;
+}
+
+bool DeleteCurrentUserValue(const std::string& key, const std::string& name) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &handle) != ERROR_SUCCESS) {
+    return true;
+  }
+  LONG result = RegDeleteValueA(handle, name.c_str());
+  RegCloseKey(handle);
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
 }  // namespace os

@@ -3,16 +3,17 @@
 
 #include <cstdint>
 
+#include "os/Dialogs.h"
 #include "os/Library.h"
-#include "os/Module.h"
 #include "rtl/CallingConvention.h"
+#include "tests/palmlibs/StandinDesktop.h"
 
 namespace {
 
-std::string ProgramFolder() {
-  std::string program = os::HostProgramFileName();
-  return program.substr(0, program.find_last_of("/\\") + 1);
-}
+using namespace standin_desktop;
+
+// The stand-in Palm desktop of the build tree, beside the test programs' folder.
+constexpr const char* kPalmDesktopFolder = "../palmdesktop";
 
 using TOpenConduit = std::int32_t(KVR_CDECL*)(void (*)(const char*), const void*);
 using TGetConduitName = std::int32_t(KVR_CDECL*)(char*, std::uint16_t);
@@ -31,9 +32,18 @@ Fn Find(os::LibraryHandle library, const char* name) {
 }  // namespace
 
 TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
-  std::string path = ProgramFolder() + KVR_CONDUIT_FILE_NAME;
+  // The library starts up as it does in a HotSync installation: copied into a desktop folder with
+  // the six Palm desktop libraries, whose "userdata.dll" names that folder as the HotSync folder.
+  TempFolder folder;
+  const std::string desk = SubFolder(folder, "desk");
+  CopyLibraries(BuildFolder(kPalmDesktopFolder), desk);
+  const std::string path = desk + KVR_CONDUIT_FILE_NAME;
+  CopyFile(ProgramFolder() + KVR_CONDUIT_FILE_NAME, path);
+  os::RecordMessageBoxesIn(folder.File("boxes.txt"));
   os::LibraryHandle library = os::LoadLib(path);
+  os::RecordMessageBoxesIn("");
   ASSERT_NE(library, 0u) << path << ": " << os::LastLoadError();
+  EXPECT_TRUE(os::ReadRecordedMessageBoxes(folder.File("boxes.txt")).empty());
 
   auto getVersion = Find<TGetConduitVersion>(library, "GetConduitVersion");
   auto getInfo = Find<TGetConduitInfo>(library, "GetConduitInfo");

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The main job: one HotSync as a user runs it, end to end. It builds what is missing, serves the
+# news site of examples/ on a loopback port, installs a stand-in Palm desktop in a work folder,
+# registers the conduit with it, puts the loopback site into the handheld's configuration record,
+# runs a HotSync and shows the HotSync log and the records written. The work folder is kept: run
+# again, the HotSync finds the data stamp unchanged and keeps the news.
+#
+#   scripts/demo.sh [--windows] [WORK_FOLDER]
+#
+# WORK_FOLDER is build/demo (build/demo-win32 with --windows) by default. --windows runs the
+# Windows target (host, conduit and Palm libraries) under Wine instead of the Linux twin.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+target=linux
+if [ "${1:-}" = "--windows" ]; then
+  target=win32
+  shift
+fi
+case "${1:-}" in
+  -h | --help)
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0
+    ;;
+esac
+build=$root/build/$target
+work=$(realpath -m "${1:-$root/build/demo$([ $target = win32 ] && echo -win32)}")
+
+./scripts/setup.sh
+
+echo "== Building the $target target (what is missing)"
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ $target = win32 ]; then options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"); fi
+if [ ! -f "$build/build.ninja" ]; then cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null; fi
+cmake --build "$build" --parallel "$(nproc)" --target CondKavoraVuzoz hotsync
+
+if [ $target = win32 ]; then
+  ./scripts/wine-prefix.sh "$build/wineprefix"
+  export KVR_WINEPREFIX=$build/wineprefix
+  host_program=hotsync.exe
+  conduit=$build/bin/CondKavoraVuzoz.dll
+  run() { "$root/cmake/wine-run.sh" "$@"; }
+  # Wine's drive Z: is the Linux root.
+  path() { echo "Z:${1//\//\\}"; }
+else
+  # The Linux twin's registry stand-in lives in the work folder, so that the demo leaves the
+  # user's own alone.
+  export KVR_REGISTRY=$work/registry.txt
+  host_program=hotsync
+  conduit=$build/bin/CondKavoraVuzoz.so
+  run() { "$@"; }
+  path() { echo "$1"; }
+fi
+desktop=$work/desktop
+handheld=$work/handheld
+mkdir -p "$work"
+
+echo "== Serving examples/ on a loopback port"
+state=$work/http
+rm -rf "$work/site"
+mkdir -p "$work/site/noticiasPalm"
+cp -r examples/. "$work/site/noticiasPalm/"
+python3 tests/support/http_server.py start --state "$state" --root "$work/site"
+trap 'python3 "$root/tests/support/http_server.py" stop --state "$state" || true' EXIT
+site="http://127.0.0.1:$(cat "$state/port")/noticiasPalm"
+# The structure file names the base URL of the news: this server's. The file stays CP1252/CRLF.
+LC_ALL=C sed -i "s|^Site=.*\r\$|Site=$site\r|" "$work/site/noticiasPalm/Estrut.txt"
+echo "$site"
+
+echo "== Installing a Palm desktop in $desktop"
+run "$build/palmdesktop/$host_program" install "$(path "$desktop")"
+
+echo "== Registering the conduit"
+if grep -qx '\[KVRA\]' "$desktop/Conduits.ini" 2>/dev/null; then
+  echo "already registered"
+else
+  run "$desktop/$host_program" register "$(path "$conduit")" ||
+    { echo "demo: the conduit could not be registered (see above)" >&2; exit 1; }
+fi
+
+echo "== The handheld's configuration names the loopback site"
+python3 scripts/demo-site.py "$handheld" "$site"
+
+echo "== HotSync"
+run "$desktop/$host_program" sync --handheld "$(path "$handheld")"
+
+echo "== The handheld's records"
+run "$desktop/$host_program" show --handheld "$(path "$handheld")"
