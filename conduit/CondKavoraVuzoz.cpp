@@ -5,21 +5,33 @@
 // down again. Close-down runs in reverse: the data module is freed, the units release their
 // libraries, and the singleton registry, which must outlive every component, is freed last.
 
+#include <memory>
+
 #include "conduit/hskBaseClasses.h"
+#include "news/DataModule.h"
+#include "rtl/Forms.h"
 #include "os/LibraryMain.h"
 #include "palmlibs/hskPalmLibraries.h"
 
 namespace {
 
+// The application object, owner of the data module, while the library is loaded.
+std::unique_ptr<TApplication> application;
+
 // Creates the application object and the data module that it owns; the data module's stored
 // form creates the conduit component and the handheld tables. This is the last step of the
-// start-up, once every Palm desktop entry point is bound. The news data module does not exist
-// yet, so today nothing is created and every export answers as without a component.
-void CreateDataModule() {}
+// start-up, once every Palm desktop entry point is bound.
+void CreateDataModule() {
+  application = std::make_unique<TApplication>();
+  CreateDados(application.get());
+}
 
 // Frees the data module (with the component and the tables) and the application object: the
 // first step of the close-down.
-void FreeDataModule() noexcept {}
+void FreeDataModule() noexcept {
+  FreeDados();
+  application.reset();
+}
 
 constexpr TConduitLibraryParts kParts{&CreateDataModule, &FreeDataModule, &FreeSingletonList};
 

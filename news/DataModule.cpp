@@ -19,7 +19,8 @@
 #define KVR_SITE_PADRAO "http://noticias.kavoranda.example/noticiasPalm"
 #endif
 
-const std::string SitePadrao = KVR_SITE_PADRAO;
+std::string SitePadrao = KVR_SITE_PADRAO;
+TDados* Dados = nullptr;
 
 std::string PastaArquivos;
 std::string DataAnterior;
@@ -50,6 +51,11 @@ const char* const kLinhaErroExecucao =
 const char* const kLinhaErroConfiguracao =
     "Erro durante sincronização do \"Kavoranda Móvel\". Mensagem original: ";
 const char* const kFinalizada = "Trasferência das notícias finalizada.";
+
+// The status line of the wait window.
+void Status(const std::string& text) {
+  if (frmAguarde != nullptr) frmAguarde->lblAtualiza->SetCaption(text);
+}
 
 // A plain line of the HotSync log.
 void Log(const std::string& text) { HotSyncLog(text, slText, false); }
@@ -271,9 +277,21 @@ TDados::TDados(TComponent* owner) : TDataModule(owner) {
 
 TDados::~TDados() = default;
 
-void TDados::Status(const std::string& text) {
-  if (frmAguarde_ != nullptr) frmAguarde_->lblAtualiza->SetCaption(text);
+void CreateDados(TComponent* application) { Dados = new TDados(application); }
+
+void FreeDados() noexcept {
+  delete Dados;
+  Dados = nullptr;
+  PastaArquivos.clear();
+  DataAnterior.clear();
+  UsuarioLido.clear();
+  SenhaLida.clear();
+  DownloadLiberado = false;
+  SiteBase.clear();
+  DataNova.clear();
+  VersaoPrograma = 0;
 }
+
 
 void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
   std::uint32_t conduitHandle = 0;
@@ -297,10 +315,9 @@ void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
 
   std::unique_ptr<TfrmAguarde> window = std::make_unique<TfrmAguarde>(nullptr);
   struct ForgetWindow {
-    TfrmAguarde*& window;
-    ~ForgetWindow() { window = nullptr; }
-  } forgetWindow{frmAguarde_};
-  frmAguarde_ = window.get();
+    ~ForgetWindow() { frmAguarde = nullptr; }
+  } forgetWindow;
+  frmAguarde = window.get();
   window->Show();
 
   try {

@@ -11,10 +11,10 @@
 #include "palmdb/hskPalmDb.h"
 #include "rtl/Classes.h"
 
-class TfrmAguarde;
+class TDados;
 
-// The default base URL of the downloads, fixed when the library is built.
-extern const std::string SitePadrao;
+// The default base URL of the downloads: the build's setting, which tests may change.
+extern std::string SitePadrao;
 
 // The values of one run. Every run sets each of them before it reads it.
 extern std::string PastaArquivos;  // the host program's folder, with a separator at its end
@@ -30,6 +30,10 @@ extern std::array<std::string, 3> NomesTopicos;  // entries 1 and 2
 // How long a download may go without receiving anything before it fails. It starts at 60
 // seconds, or at KVR_HTTP_STALL_SECONDS when that environment variable holds a number.
 extern std::chrono::milliseconds TempoLimiteDownload;
+
+// The data module while the library is loaded; made and freed by the library's start-up and
+// close-down.
+extern TDados* Dados;
 
 class TDados : public TDataModule {
  public:
@@ -60,10 +64,11 @@ class TDados : public TDataModule {
   void GravaConfiguracao();
   void AtualizaNoticias();
   void BaixaTopico(int Topico);
-  void Status(const std::string& text);
-
-  TfrmAguarde* frmAguarde_ = nullptr;  // the wait window, while a run shows it
 };
+
+// Creates Dados, owned by the application object, and frees it again.
+void CreateDados(TComponent* application);
+void FreeDados() noexcept;
 
 // A number as text in a base from 2 to 36, "-" in front when `Negativo`, padded in front with
 // `Preenchimento` to Largura - 1 characters; empty for any other base.

@@ -317,3 +317,5 @@ void TCollection::MoveItem(int from, int to) {
   items_.erase(items_.begin() + from);
   items_.insert(items_.begin() + to, item);
 }
+
+TDataModule::~TDataModule() = default;

@@ -253,3 +253,11 @@ class TCollection : public TPersistent {
   std::vector<TCollectionItem*> items_;
   int updateCount_ = 0;
 };
+
+// A non-visual container of components, built from its stored form by the class deriving from
+// it.
+class TDataModule : public TComponent {
+ public:
+  explicit TDataModule(TComponent* owner) : TComponent(owner) {}
+  ~TDataModule() override;
+};

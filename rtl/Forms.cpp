@@ -234,3 +234,5 @@ const TClassRegistry& FormClasses() {
   static const TClassRegistry registry = MakeFormClasses();
   return registry;
 }
+
+TApplication::~TApplication() = default;

@@ -80,6 +80,14 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
 };
 
+// The application object: it owns the application's data modules and forms and frees them with
+// itself.
+class TApplication : public TComponent {
+ public:
+  TApplication() : TComponent(nullptr) {}
+  ~TApplication() override;
+};
+
 // The classes of the form library with their stored properties (fonts, controls, forms), for
 // the registries of stored forms to extend.
 const TClassRegistry& FormClasses();

@@ -31,7 +31,7 @@ Fn Find(os::LibraryHandle library, const char* name) {
 
 }  // namespace
 
-TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
+TEST(LibraryExports, TheStartedLibraryAnswersFromItsComponent) {
   // The library starts up as it does in a HotSync installation: copied into a desktop folder with
   // the six Palm desktop libraries, whose "userdata.dll" names that folder as the HotSync folder.
   TempFolder folder;
@@ -55,11 +55,20 @@ TEST(LibraryExports, WithoutComponentEveryExportAnswersItsFailureCode) {
 
   char name[32] = "untouched";
   std::uint32_t capacity = sizeof name;
-  EXPECT_EQ(getVersion(), 0u);
-  EXPECT_EQ(getInfo(0, nullptr, name, &capacity), 1);
-  EXPECT_EQ(getName(name, sizeof name), -1);
-  EXPECT_STREQ(name, "untouched");
-  EXPECT_EQ(openConduit(nullptr, nullptr), -1);
+  const std::uint32_t header[2] = {1, 80};
+  EXPECT_EQ(getVersion(), 256u);
+  EXPECT_EQ(getInfo(0, nullptr, name, &capacity), 4212);
+  EXPECT_EQ(getInfo(0, header, name, &capacity), 0);
+  EXPECT_STREQ(name, "KavorandaVuzoz");
+  std::uint32_t four = 4;
+  std::uint32_t value = 0;
+  EXPECT_EQ(getInfo(1, nullptr, &value, &four), 0);
+  EXPECT_EQ(value, 0x10000000u);
+  EXPECT_EQ(getName(name, 9), 0);
+  EXPECT_STREQ(name, "Kavorand");
+  // No handheld is connected to the stand-in Sync Manager: the registration of the run fails
+  // and its Palm result code reaches the host.
+  EXPECT_EQ(openConduit(nullptr, nullptr), 16394);
 
   void* result = &capacity;
   EXPECT_EQ(static_cast<std::uint32_t>(getClassObject(nullptr, nullptr, &result)), 0x80040111u);

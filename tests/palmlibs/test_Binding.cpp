@@ -444,12 +444,14 @@ TEST_F(ConduitLibrary, StartUpFailuresAndTheirBoxes) {
       EXPECT_THAT(Boxes(), IsEmpty());
     }
     if (loaded.handle != 0) {
-      // Without the data module there is no component: the exports answer their failure codes.
+      // A library that started holds the data module's component; one whose start-up failed
+      // (the Linux twin cannot refuse its load) has none, and its exports answer their failure
+      // codes.
       using TGetConduitVersion = std::uint32_t(KVR_CDECL*)();
       auto version =
           reinterpret_cast<TGetConduitVersion>(os::FindProc(loaded.handle, "GetConduitVersion"));
       ASSERT_NE(version, nullptr);
-      EXPECT_EQ(version(), 0u);
+      EXPECT_EQ(version(), loaded.started ? 256u : 0u);
       os::FreeLib(loaded.handle);
     }
     EXPECT_FALSE(AnyLoadedFrom(desk));
