@@ -4,15 +4,13 @@
 
 #include <vector>
 
+#include "os/win32/ThisModule.h"
+
 namespace os {
 
 std::string ThisModuleFileName(std::uint32_t bufferSize) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCSTR>(&ThisModuleFileName), &module)) {
-    return {};
-  }
+  HMODULE module = ThisModule();
+  if (module == nullptr) return {};
   std::vector<char> buffer(static_cast<std::size_t>(bufferSize) + 1, '\0');
   GetModuleFileNameA(module, buffer.data(), bufferSize);
   return std::string(buffer.data());

@@ -1,0 +1,718 @@
+// Forms as windows of Win32 controls: a window of a class of ours for the form, "STATIC" controls
+// for labels and pictures, "BUTTON" controls for push buttons, check boxes, radio buttons and
+// group boxes. Captions are code page 1252 texts, shown through the system's wide-character
+// functions so that they do not depend on the system's code page.
+#include "os/Forms.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "os/win32/ThisModule.h"
+#include "rtl/ExtCtrls.h"
+#include "rtl/Forms.h"
+#include "rtl/StdCtrls.h"
+
+namespace os {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"KvrForm";
+constexpr wchar_t kPeerProperty[] = L"KvrFormWindow";
+constexpr wchar_t kOriginalProcProperty[] = L"KvrOriginalProc";
+// Posted to a modal form's window before its message loop starts: the window is up.
+constexpr UINT kModalUp = WM_APP + 1;
+constexpr int kFirstControlId = 100;
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  int length = MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+COLORREF ToColorRef(TColor color) {
+  if (IsSystemColor(color)) return GetSysColor(color & 0xFF);
+  return static_cast<COLORREF>(color) & 0xFFFFFFu;
+}
+
+template <typename T>
+T* AsPointer(LPARAM value) {
+  return reinterpret_cast<T*>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
+HWND AsWindow(LPARAM value) {
+  return reinterpret_cast<HWND>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
+// Window class registration, shared by every form window alive.
+int& LiveWindows() {
+  static int count = 0;
+  return count;
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterFormClass() {
+  if (LiveWindows()++ > 0) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &FormProc;
+  wc.hInstance = ThisModule();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.lpszClassName = kFormClass;
+  RegisterClassExW(&wc);
+}
+
+void UnregisterFormClass() {
+  if (--LiveWindows() == 0) UnregisterClassW(kFormClass, ThisModule());
+}
+
+class Win32FormWindow final : public FormWindow {
+ public:
+  explicit Win32FormWindow(TForm& form) : form_(form) {}
+  ~Win32FormWindow() override { Destroy(); }
+
+  void Show() override {
+    Create();
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    Repaint(hwnd_);
+  }
+
+  void Hide() override {
+    if (hwnd_ != nullptr) ShowWindow(hwnd_, SW_HIDE);
+  }
+
+  void RunModal() override;
+  void Changed(TControl& control, TControlChange what) override;
+  void Removed(TControl& control) override;
+  bool Click(TControl& control) override;
+  bool SaveImage(const std::string& fileName) override;
+
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void Create();
+  void Destroy() noexcept;
+  void CreateChildren(TWinControl& parent, HWND parentWindow);
+  void CreateControl(TControl& control, HWND parentWindow, bool startsGroup);
+  void OrderChildren(TWinControl& parent);
+  void ApplyPicture(TImage& image, HWND window);
+  DWORD LabelStyle(const TLabel& label) const;
+  HFONT FontFor(const TControl& control);
+  HBRUSH Brush(COLORREF color);
+  HBRUSH BrushBehind(const TLabel& label, HDC dc);
+  LRESULT ControlColors(HDC dc, HWND child);
+  TButton* FindButton(bool (TButton::*flag)() const noexcept) const;
+  int IdOf(const TControl& control) const;
+  HWND WindowOf(const TControl* control) const;
+  TControl* ControlOf(HWND window) const;
+  void Repaint(HWND window) const;
+  void RethrowPending();
+  void ModalUp();
+
+  TForm& form_;
+  HWND hwnd_ = nullptr;
+  std::map<const TControl*, HWND> windows_;
+  std::map<HWND, TControl*> controls_;
+  std::map<const TControl*, int> ids_;
+  int nextId_ = kFirstControlId;
+  std::map<std::tuple<std::string, std::int32_t, int, int, int, int, std::uint8_t>, HFONT> fonts_;
+  std::map<COLORREF, HBRUSH> brushes_;
+  std::map<const TControl*, HBRUSH> patternBrushes_;
+  std::map<const TControl*, HBITMAP> bitmaps_;
+  // A failure inside a window procedure cannot leave through the system's frames: it waits
+  // here until the code that sent or dispatched the message takes it up again.
+  std::exception_ptr pending_;
+};
+
+Win32FormWindow* PeerOf(HWND hwnd) {
+  return static_cast<Win32FormWindow*>(GetPropW(hwnd, kPeerProperty));
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) RemovePropW(hwnd, kPeerProperty);
+  Win32FormWindow* peer = PeerOf(hwnd);
+  if (peer == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return peer->Handle(hwnd, message, wParam, lParam);
+}
+
+// A group box holds controls of its own: it passes their notifications and colour requests on
+// to the form's window.
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOriginalProcProperty));
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      if (HWND form = GetAncestor(hwnd, GA_ROOT); form != nullptr && form != hwnd) {
+        return SendMessageW(form, message, wParam, lParam);
+      }
+      break;
+    case WM_NCDESTROY:
+      RemovePropW(hwnd, kOriginalProcProperty);
+      RemovePropW(hwnd, kPeerProperty);
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcW(original, hwnd, message, wParam, lParam);
+}
+
+void Win32FormWindow::Create() {
+  if (hwnd_ != nullptr) return;
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN;
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  bool systemMenu = form_.BorderIcons().Contains(TBorderIcon::biSystemMenu);
+  switch (form_.BorderStyle()) {
+    case TFormBorderStyle::bsNone:
+      break;
+    case TFormBorderStyle::bsSingle:
+      style |= WS_CAPTION | WS_BORDER;
+      if (systemMenu) style |= WS_SYSMENU;
+      if (systemMenu && form_.BorderIcons().Contains(TBorderIcon::biMinimize)) {
+        style |= WS_MINIMIZEBOX;
+      }
+      break;
+    case TFormBorderStyle::bsSizeable:
+      style |= WS_CAPTION | WS_THICKFRAME;
+      if (systemMenu) style |= WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+      break;
+    case TFormBorderStyle::bsDialog:
+      style |= WS_CAPTION | DS_MODALFRAME;
+      exStyle |= WS_EX_DLGMODALFRAME;
+      if (systemMenu) style |= WS_SYSMENU;
+      break;
+  }
+  RECT frame{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  int left = form_.Left();
+  int top = form_.Top();
+  if (form_.Position() == TPosition::poScreenCenter) {
+    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+
+  RegisterFormClass();
+  hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form_.Caption()).c_str(), style, left, top,
+                          width, height, nullptr, nullptr, ThisModule(), nullptr);
+  if (hwnd_ == nullptr) {
+    DWORD code = GetLastError();
+    UnregisterFormClass();
+    throw EOSError(Format("Cannot create the window of %s (system error %u)",
+                          {form_.Name(), static_cast<std::uint32_t>(code)}));
+  }
+  SetPropW(hwnd_, kPeerProperty, this);
+  CreateChildren(form_, hwnd_);
+}
+
+void Win32FormWindow::Destroy() noexcept {
+  if (hwnd_ == nullptr) return;
+  DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
+  windows_.clear();
+  controls_.clear();
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+  for (auto& [color, brush] : brushes_) DeleteObject(brush);
+  brushes_.clear();
+  for (auto& [control, brush] : patternBrushes_) DeleteObject(brush);
+  patternBrushes_.clear();
+  for (auto& [control, bitmap] : bitmaps_) DeleteObject(bitmap);
+  bitmaps_.clear();
+  UnregisterFormClass();
+}
+
+void Win32FormWindow::CreateChildren(TWinControl& parent, HWND parentWindow) {
+  bool previousWasRadio = false;
+  for (TWinControl* control : parent.TabList()) {
+    bool radio = dynamic_cast<TRadioButton*>(control) != nullptr;
+    CreateControl(*control, parentWindow, !(radio && previousWasRadio));
+    previousWasRadio = radio;
+  }
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* control = parent.Controls(i);
+    if (dynamic_cast<TWinControl*>(control) == nullptr) CreateControl(*control, parentWindow, true);
+  }
+  OrderChildren(parent);
+}
+
+// The stacking order of a parent's controls, top first: the windowed ones in tab order (the
+// order in which the Tab key walks them), then the others, each above those listed before it.
+void Win32FormWindow::OrderChildren(TWinControl& parent) {
+  std::vector<HWND> topFirst;
+  for (TWinControl* control : parent.TabList()) {
+    if (HWND window = WindowOf(control)) topFirst.push_back(window);
+  }
+  for (int i = parent.ControlCount() - 1; i >= 0; --i) {
+    TControl* control = parent.Controls(i);
+    if (dynamic_cast<TWinControl*>(control) != nullptr) continue;
+    if (HWND window = WindowOf(control)) topFirst.push_back(window);
+  }
+  for (HWND window : topFirst) {
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+DWORD Win32FormWindow::LabelStyle(const TLabel& label) const {
+  switch (label.Alignment()) {
+    case TAlignment::taCenter:
+      return SS_CENTER;
+    case TAlignment::taRightJustify:
+      return SS_RIGHT;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  return label.WordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP;
+}
+
+void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool startsGroup) {
+  const wchar_t* windowClass = L"BUTTON";
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  auto* windowed = dynamic_cast<TWinControl*>(&control);
+  if (windowed != nullptr && windowed->TabStop()) style |= WS_TABSTOP;
+  if (startsGroup) style |= WS_GROUP;
+  if (auto* label = dynamic_cast<TLabel*>(&control)) {
+    windowClass = L"STATIC";
+    style |= LabelStyle(*label);
+  } else if (dynamic_cast<TImage*>(&control) != nullptr) {
+    windowClass = L"STATIC";
+    style |= SS_BITMAP;
+  } else if (auto* button = dynamic_cast<TButton*>(&control)) {
+    style |= static_cast<DWORD>(button->Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  } else if (dynamic_cast<TCheckBox*>(&control) != nullptr) {
+    style |= BS_AUTOCHECKBOX;
+  } else if (dynamic_cast<TRadioButton*>(&control) != nullptr) {
+    style |= BS_AUTORADIOBUTTON;
+  } else if (dynamic_cast<TGroupBox*>(&control) != nullptr) {
+    style |= BS_GROUPBOX;
+    exStyle |= WS_EX_CONTROLPARENT;
+  } else {
+    return;  // a control of a kind that has no window here
+  }
+  if (control.Visible()) style |= WS_VISIBLE;
+  if (!control.Enabled()) style |= WS_DISABLED;
+
+  int id = nextId_++;
+  std::wstring caption = dynamic_cast<TImage*>(&control) != nullptr ? L"" : Wide(control.Caption());
+  HWND window =
+      CreateWindowExW(exStyle, windowClass, caption.c_str(), style, control.Left(), control.Top(),
+                      control.Width(), control.Height(), parentWindow,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+  if (window == nullptr) {
+    throw EOSError(Format("Cannot create the window of %s (system error %u)",
+                          {control.Name(), static_cast<std::uint32_t>(GetLastError())}));
+  }
+  SetPropW(window, kPeerProperty, this);
+  windows_[&control] = window;
+  controls_[window] = &control;
+  ids_[&control] = id;
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
+
+  if (auto* check = dynamic_cast<TCheckBox*>(&control)) {
+    SendMessageW(window, BM_SETCHECK, check->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  } else if (auto* radio = dynamic_cast<TRadioButton*>(&control)) {
+    SendMessageW(window, BM_SETCHECK, radio->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  } else if (auto* image = dynamic_cast<TImage*>(&control)) {
+    ApplyPicture(*image, window);
+  } else if (auto* group = dynamic_cast<TGroupBox*>(&control)) {
+    SetPropW(window, kOriginalProcProperty,
+             reinterpret_cast<HANDLE>(GetWindowLongPtrW(window, GWLP_WNDPROC)));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ContainerProc));
+    CreateChildren(*group, window);
+  }
+}
+
+void Win32FormWindow::ApplyPicture(TImage& image, HWND window) {
+  const TBitmap& bitmap = image.Picture().Bitmap();
+  HBITMAP handle = nullptr;
+  if (!bitmap.Empty()) {
+    BITMAPINFO info{};
+    std::memcpy(&info.bmiHeader, bitmap.Dib().data(), sizeof info.bmiHeader);
+    std::size_t pixels = info.bmiHeader.biSize + std::size_t{info.bmiHeader.biClrUsed} * 4;
+    HDC screen = GetDC(nullptr);
+    handle = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, bitmap.Dib().data() + pixels, &info,
+                            DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+  }
+  SendMessageW(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(handle));
+  // The control takes the bitmap's size; it keeps its own and cuts the picture at it.
+  SetWindowPos(window, nullptr, 0, 0, image.Width(), image.Height(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (auto old = bitmaps_.find(&image); old != bitmaps_.end()) DeleteObject(old->second);
+  if (handle != nullptr) {
+    bitmaps_[&image] = handle;
+  } else {
+    bitmaps_.erase(&image);
+  }
+}
+
+HFONT Win32FormWindow::FontFor(const TControl& control) {
+  const TFont& font = control.Font();
+  TFontStyles style = font.Style();
+  auto key =
+      std::make_tuple(font.Name(), font.Height(), style.Contains(TFontStyle::fsBold),
+                      style.Contains(TFontStyle::fsItalic), style.Contains(TFontStyle::fsUnderline),
+                      style.Contains(TFontStyle::fsStrikeOut), font.Charset());
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  HFONT handle = CreateFontW(
+      font.Height(), 0, 0, 0, style.Contains(TFontStyle::fsBold) ? FW_BOLD : FW_NORMAL,
+      style.Contains(TFontStyle::fsItalic), style.Contains(TFontStyle::fsUnderline),
+      style.Contains(TFontStyle::fsStrikeOut), font.Charset(), OUT_DEFAULT_PRECIS,
+      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name()).c_str());
+  fonts_[key] = handle;
+  return handle;
+}
+
+HBRUSH Win32FormWindow::Brush(COLORREF color) {
+  if (auto it = brushes_.find(color); it != brushes_.end()) return it->second;
+  HBRUSH brush = CreateSolidBrush(color);
+  brushes_[color] = brush;
+  return brush;
+}
+
+// A transparent label shows the picture below it: its background is painted with that picture,
+// lined up with where the picture stands.
+HBRUSH Win32FormWindow::BrushBehind(const TLabel& label, HDC dc) {
+  TWinControl* parent = label.Parent();
+  if (parent == nullptr) return Brush(ToColorRef(label.Color()));
+  const TImage* below = nullptr;
+  for (int i = 0; i < parent->ControlCount() && parent->Controls(i) != &label; ++i) {
+    auto* image = dynamic_cast<const TImage*>(parent->Controls(i));
+    if (image == nullptr || !image->Visible() || bitmaps_.count(image) == 0) continue;
+    bool overlaps = image->Left() < label.Left() + label.Width() &&
+                    label.Left() < image->Left() + image->Width() &&
+                    image->Top() < label.Top() + label.Height() &&
+                    label.Top() < image->Top() + image->Height();
+    if (overlaps) below = image;
+  }
+  if (below == nullptr) return Brush(ToColorRef(label.Color()));
+  HBRUSH& brush = patternBrushes_[&label];
+  if (brush == nullptr) brush = CreatePatternBrush(bitmaps_[below]);
+  int width = below->Picture().Width();
+  int height = below->Picture().Height();
+  SetBrushOrgEx(dc, ((below->Left() - label.Left()) % width + width) % width,
+                ((below->Top() - label.Top()) % height + height) % height, nullptr);
+  return brush;
+}
+
+LRESULT Win32FormWindow::ControlColors(HDC dc, HWND child) {
+  TControl* control = ControlOf(child);
+  if (control == nullptr) return reinterpret_cast<LRESULT>(Brush(ToColorRef(form_.Color())));
+  SetTextColor(dc, ToColorRef(control->Font().Color()));
+  if (auto* label = dynamic_cast<TLabel*>(control); label != nullptr && label->Transparent()) {
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(BrushBehind(*label, dc));
+  }
+  COLORREF background = ToColorRef(control->Color());
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, background);
+  return reinterpret_cast<LRESULT>(Brush(background));
+}
+
+TButton* Win32FormWindow::FindButton(bool (TButton::*flag)() const noexcept) const {
+  for (const auto& [window, control] : controls_) {
+    auto* button = dynamic_cast<TButton*>(control);
+    if (button != nullptr && (button->*flag)() && IsWindowVisible(window) &&
+        IsWindowEnabled(window)) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+int Win32FormWindow::IdOf(const TControl& control) const {
+  auto it = ids_.find(&control);
+  return it == ids_.end() ? 0 : it->second;
+}
+
+HWND Win32FormWindow::WindowOf(const TControl* control) const {
+  auto it = windows_.find(control);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+TControl* Win32FormWindow::ControlOf(HWND window) const {
+  auto it = controls_.find(window);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+// The run processes no window messages while the form is shown, so changes are painted at once.
+void Win32FormWindow::Repaint(HWND window) const {
+  if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Win32FormWindow::RethrowPending() {
+  if (pending_) {
+    std::exception_ptr failure = pending_;
+    pending_ = nullptr;
+    std::rethrow_exception(failure);
+  }
+}
+
+LRESULT Win32FormWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    switch (message) {
+      case WM_COMMAND: {
+        HWND from = AsWindow(lParam);
+        if (from != nullptr && HIWORD(wParam) == BN_CLICKED) {
+          auto* button = dynamic_cast<TButtonControl*>(ControlOf(from));
+          if (button != nullptr && button->EnabledInParents()) button->UserClick();
+          return 0;
+        }
+        if (from == nullptr && LOWORD(wParam) == IDCANCEL) {
+          if (TButton* cancel = FindButton(&TButton::Cancel)) {
+            cancel->UserClick();
+          } else {
+            form_.Close();
+          }
+          return 0;
+        }
+        if (from == nullptr && LOWORD(wParam) == IDOK) {
+          if (TButton* ok = FindButton(&TButton::Default)) ok->UserClick();
+          return 0;
+        }
+        break;
+      }
+      case DM_GETDEFID:
+        if (TButton* ok = FindButton(&TButton::Default)) {
+          return MAKELRESULT(IdOf(*ok), DC_HASDEFID);
+        }
+        return 0;
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+        return ControlColors(reinterpret_cast<HDC>(wParam), AsWindow(lParam));
+      case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, Brush(ToColorRef(form_.Color())));
+        return 1;
+      }
+      case WM_CLOSE:
+        form_.Close();
+        return 0;
+      case kModalUp:
+        ModalUp();
+        return 0;
+      default:
+        break;
+    }
+  } catch (...) {
+    pending_ = std::current_exception();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Win32FormWindow::ModalUp() {
+  if (RunModalFormHook(form_) && form_.ModalResult() == mrNone) {
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  }
+}
+
+BOOL CALLBACK DisableWindow(HWND window, LPARAM list) {
+  auto* disabled = AsPointer<std::vector<HWND>>(list);
+  if (window != disabled->front() && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    disabled->push_back(window);
+  }
+  return TRUE;
+}
+
+void Win32FormWindow::RunModal() {
+  Create();
+  // The other windows of the thread wait while the form is up; the first entry is the form.
+  std::vector<HWND> disabled{hwnd_};
+  EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetActiveWindow(hwnd_);
+  if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(first);
+  Repaint(hwnd_);
+  PostMessageW(hwnd_, kModalUp, 0, 0);
+
+  MSG message;
+  while (form_.ModalResult() == mrNone && !pending_) {
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // The thread is told to end: the form closes, and the loop above ours hears it too.
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+      form_.SetModalResult(mrCancel);
+      break;
+    }
+    if (!IsDialogMessageW(hwnd_, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  for (auto it = disabled.rbegin(); it + 1 != disabled.rend(); ++it) EnableWindow(*it, TRUE);
+  RethrowPending();
+}
+
+void Win32FormWindow::Changed(TControl& control, TControlChange what) {
+  if (hwnd_ == nullptr) return;
+  if (&control == &form_) {
+    if (what == TControlChange::Text) SetWindowTextW(hwnd_, Wide(form_.Caption()).c_str());
+    if (what == TControlChange::Color) Repaint(hwnd_);
+    return;
+  }
+  HWND window = WindowOf(&control);
+  if (what == TControlChange::Parent) {
+    HWND parentWindow = control.Parent() == &form_ ? hwnd_ : WindowOf(control.Parent());
+    if (window == nullptr && parentWindow != nullptr) {
+      CreateControl(control, parentWindow, true);
+      OrderChildren(*control.Parent());
+      Repaint(parentWindow);
+    }
+    return;
+  }
+  if (window == nullptr) return;
+  switch (what) {
+    case TControlChange::Bounds:
+      SetWindowPos(window, nullptr, control.Left(), control.Top(), control.Width(),
+                   control.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case TControlChange::Text:
+      if (auto* label = dynamic_cast<TLabel*>(&control)) {
+        auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+        style = (style & ~static_cast<DWORD>(SS_TYPEMASK)) | LabelStyle(*label);
+        SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(style));
+      }
+      SetWindowTextW(window, Wide(control.Caption()).c_str());
+      break;
+    case TControlChange::Visible:
+      ShowWindow(window, control.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case TControlChange::Enabled:
+      EnableWindow(window, control.Enabled());
+      break;
+    case TControlChange::Font:
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
+      break;
+    case TControlChange::Color:
+      break;
+    case TControlChange::State:
+      if (auto* check = dynamic_cast<TCheckBox*>(&control)) {
+        SendMessageW(window, BM_SETCHECK, check->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      } else if (auto* radio = dynamic_cast<TRadioButton*>(&control)) {
+        SendMessageW(window, BM_SETCHECK, radio->Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      } else if (auto* button = dynamic_cast<TButton*>(&control)) {
+        SendMessageW(window, BM_SETSTYLE, button->Default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                     TRUE);
+      }
+      break;
+    case TControlChange::Picture:
+      if (auto* image = dynamic_cast<TImage*>(&control)) ApplyPicture(*image, window);
+      break;
+    case TControlChange::Parent:
+      break;
+  }
+  Repaint(window);
+  RethrowPending();
+}
+
+void Win32FormWindow::Removed(TControl& control) {
+  HWND window = WindowOf(&control);
+  if (window == nullptr) return;
+  // The control's window goes, and with it the windows of the controls inside it.
+  for (auto it = controls_.begin(); it != controls_.end();) {
+    if (it->first == window || IsChild(window, it->first)) {
+      const TControl* gone = it->second;
+      windows_.erase(gone);
+      ids_.erase(gone);
+      if (auto brush = patternBrushes_.find(gone); brush != patternBrushes_.end()) {
+        DeleteObject(brush->second);
+        patternBrushes_.erase(brush);
+      }
+      it = controls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  DestroyWindow(window);
+  for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
+    if (windows_.count(it->first) == 0) {
+      DeleteObject(it->second);
+      it = bitmaps_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Win32FormWindow::Click(TControl& control) {
+  HWND window = WindowOf(&control);
+  if (window == nullptr || dynamic_cast<TButtonControl*>(&control) == nullptr ||
+      !IsWindowVisible(window) || !IsWindowEnabled(window) || !IsWindowEnabled(hwnd_)) {
+    return false;
+  }
+  SendMessageW(window, BM_CLICK, 0, 0);
+  RethrowPending();
+  return true;
+}
+
+bool Win32FormWindow::SaveImage(const std::string& fileName) {
+  if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return false;
+  Repaint(hwnd_);
+  RECT bounds;
+  GetWindowRect(hwnd_, &bounds);
+  int width = bounds.right - bounds.left;
+  int height = bounds.bottom - bounds.top;
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as the file keeps it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool saved = false;
+  if (picture != nullptr && bits != nullptr) {
+    HGDIOBJ old = SelectObject(memory, picture);
+    if (!PrintWindow(hwnd_, memory, 0)) {
+      BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
+    }
+    GdiFlush();
+    auto stride = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
+    std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageSize;
+    info.bmiHeader.biSizeImage = imageSize;
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(imageSize));
+    saved = static_cast<bool>(out);
+    SelectObject(memory, old);
+  }
+  if (picture != nullptr) DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+}  // namespace
+
+std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) {
+  return std::make_unique<Win32FormWindow>(form);
+}
+
+}  // namespace os
