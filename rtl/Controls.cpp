@@ -213,9 +213,7 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int index) const {
-  if (index < 0 || index >= ControlCount()) {
-    throw EListError(Format("List index out of bounds (%d)", {index}));
-  }
+  if (index < 0 || index >= ControlCount()) RaiseListIndexError(index);
   return controls_[static_cast<std::size_t>(index)];
 }
 

@@ -4,8 +4,6 @@
 
 #include "rtl/SysUtils.h"
 
-EReadError::~EReadError() = default;
-
 void RaiseInvalidPropertyValue() {
   throw EReadError("Invalid property value");
 }

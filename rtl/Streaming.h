@@ -8,7 +8,8 @@
 // fills collections inside one update bracket, wires events to the root's methods by name, and
 // finally gives the root and every created component Loaded. A failure of any step, a setter's
 // own exception among them, ends the reading with that exception after the components created
-// so far have been freed.
+// so far have been freed; what cannot be read at all (an unknown class, property or method, a
+// value of the wrong kind) raises EReadError.
 #pragma once
 
 #include <any>
@@ -25,14 +26,6 @@
 #include <vector>
 
 #include "rtl/Classes.h"
-
-// A stored form that cannot be read: an unknown class, property or method, a value of the wrong
-// kind.
-class EReadError : public EStreamError {
- public:
-  using EStreamError::EStreamError;
-  ~EReadError() override;
-};
 
 // The kinds of stored values besides integers, texts and Booleans.
 struct TStoredIdent {  // an identifier: an enumeration value, a colour or constant by name
@@ -99,7 +92,7 @@ struct TStoredObject {
   std::string ClassName;
   std::string Name;
   std::vector<TStoredProperty> Properties;
-  std::vector<TStoredObject> Children;
+  std::vector<TStoredObject> Children = {};
 };
 
 // Short names for writing descriptions.

@@ -155,7 +155,7 @@ def wait_window_logo():
     return canvas
 
 
-FACE = (212, 208, 200)
+FACE = (240, 240, 240)
 
 
 def grey(colour):

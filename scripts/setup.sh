@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth x11-apps imagemagick
+  wine wine32:i386 xvfb xauth x11-apps imagemagick fonts-liberation fonts-wine
   libcurl4-openssl-dev python3 libpalm-perl libpalm-pdb-perl libinih-dev
 )
 

@@ -7,4 +7,11 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" W
 if [ ! -f "$prefix/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
 fi
+# There is no window manager (as under Xvfb): Wine draws the windows' frames and captions
+# itself, and does not wait for a window manager to map or withdraw them.
+for setting in Decorated Managed; do
+  if ! grep -q "\"$setting\"=\"N\"" "$prefix/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v "$setting" /d N /f >/dev/null 2>&1 || true
+  fi
+done
 wineserver -w

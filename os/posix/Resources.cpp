@@ -1,7 +1,7 @@
 // Bitmaps embedded in the module: each resource object that the build makes from a resource
-// script puts one entry per bitmap into the section kvr_resources, which the linker gathers
-// between __start_kvr_resources and __stop_kvr_resources. A module without resources has no
-// such section.
+// script puts a pointer to one entry per bitmap into the section kvr_resources, which the
+// linker gathers between __start_kvr_resources and __stop_kvr_resources. A module without
+// resources has no such section.
 #include "os/Resources.h"
 
 #include <strings.h>
@@ -9,16 +9,18 @@
 #include "os/posix/EmbeddedResources.h"
 
 extern "C" {
-extern const KvrEmbeddedResource __start_kvr_resources[]
+extern const KvrEmbeddedResource* const __start_kvr_resources[]
     __attribute__((weak, visibility("hidden")));
-extern const KvrEmbeddedResource __stop_kvr_resources[] __attribute__((weak, visibility("hidden")));
+extern const KvrEmbeddedResource* const __stop_kvr_resources[]
+    __attribute__((weak, visibility("hidden")));
 }
 
 namespace os {
 
 std::string_view FindBitmapResource(std::string_view name) {
-  for (const KvrEmbeddedResource* entry = __start_kvr_resources;
-       entry != nullptr && entry < __stop_kvr_resources; ++entry) {
+  for (const KvrEmbeddedResource* const* at = __start_kvr_resources;
+       at != nullptr && at < __stop_kvr_resources; ++at) {
+    const KvrEmbeddedResource* entry = *at;
     std::string_view entryName(entry->name);
     if (entryName.size() != name.size() ||
         strncasecmp(entryName.data(), name.data(), name.size()) != 0) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -108,15 +109,18 @@ class Win32FormWindow final : public FormWindow {
   void OrderChildren(TWinControl& parent);
   void ApplyPicture(TImage& image, HWND window);
   DWORD LabelStyle(const TLabel& label) const;
+  void UpdateLabelStyle(const TLabel& label, HWND window) const;
   HFONT FontFor(const TControl& control);
   HBRUSH Brush(COLORREF color);
-  HBRUSH BrushBehind(const TLabel& label, HDC dc);
+  HBITMAP BackgroundOf(const TLabel& label);
+  void DrawTransparentLabel(const TLabel& label, HDC dc, RECT bounds);
   LRESULT ControlColors(HDC dc, HWND child);
   TButton* FindButton(bool (TButton::*flag)() const noexcept) const;
   int IdOf(const TControl& control) const;
   HWND WindowOf(const TControl* control) const;
   TControl* ControlOf(HWND window) const;
   void Repaint(HWND window) const;
+  void ForgetBackgrounds() noexcept;
   void RethrowPending();
   void ModalUp();
 
@@ -128,7 +132,7 @@ class Win32FormWindow final : public FormWindow {
   int nextId_ = kFirstControlId;
   std::map<std::tuple<std::string, std::int32_t, int, int, int, int, std::uint8_t>, HFONT> fonts_;
   std::map<COLORREF, HBRUSH> brushes_;
-  std::map<const TControl*, HBRUSH> patternBrushes_;
+  std::map<const TControl*, HBITMAP> backgrounds_;
   std::map<const TControl*, HBITMAP> bitmaps_;
   // A failure inside a window procedure cannot leave through the system's frames: it waits
   // here until the code that sent or dispatched the message takes it up again.
@@ -154,9 +158,15 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
       if (HWND form = GetAncestor(hwnd, GA_ROOT); form != nullptr && form != hwnd) {
         return SendMessageW(form, message, wParam, lParam);
       }
+      break;
+    case WM_ERASEBKGND:
+      // The group box's own class leaves its inside to the parent, which does not paint
+      // below its children.
+      if (Win32FormWindow* peer = PeerOf(hwnd)) return peer->Handle(hwnd, message, wParam, lParam);
       break;
     case WM_NCDESTROY:
       RemovePropW(hwnd, kOriginalProcProperty);
@@ -227,8 +237,7 @@ void Win32FormWindow::Destroy() noexcept {
   fonts_.clear();
   for (auto& [color, brush] : brushes_) DeleteObject(brush);
   brushes_.clear();
-  for (auto& [control, brush] : patternBrushes_) DeleteObject(brush);
-  patternBrushes_.clear();
+  ForgetBackgrounds();
   for (auto& [control, bitmap] : bitmaps_) DeleteObject(bitmap);
   bitmaps_.clear();
   UnregisterFormClass();
@@ -266,6 +275,7 @@ void Win32FormWindow::OrderChildren(TWinControl& parent) {
 }
 
 DWORD Win32FormWindow::LabelStyle(const TLabel& label) const {
+  if (label.Transparent()) return SS_OWNERDRAW;
   switch (label.Alignment()) {
     case TAlignment::taCenter:
       return SS_CENTER;
@@ -275,6 +285,12 @@ DWORD Win32FormWindow::LabelStyle(const TLabel& label) const {
       break;
   }
   return label.WordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP;
+}
+
+void Win32FormWindow::UpdateLabelStyle(const TLabel& label, HWND window) const {
+  auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  style = (style & ~static_cast<DWORD>(SS_TYPEMASK)) | LabelStyle(label);
+  SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(style));
 }
 
 void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool startsGroup) {
@@ -335,25 +351,34 @@ void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool s
   }
 }
 
+// The control shows its picture from its top-left corner, cut at its bounds, over its parent's
+// colour: it is given a bitmap of exactly its size, so that the system draws it as it stands.
 void Win32FormWindow::ApplyPicture(TImage& image, HWND window) {
   const TBitmap& bitmap = image.Picture().Bitmap();
-  HBITMAP handle = nullptr;
-  if (!bitmap.Empty()) {
+  HBITMAP shown = nullptr;
+  if (!bitmap.Empty() && image.Width() > 0 && image.Height() > 0) {
     BITMAPINFO info{};
     std::memcpy(&info.bmiHeader, bitmap.Dib().data(), sizeof info.bmiHeader);
     std::size_t pixels = info.bmiHeader.biSize + std::size_t{info.bmiHeader.biClrUsed} * 4;
     HDC screen = GetDC(nullptr);
-    handle = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, bitmap.Dib().data() + pixels, &info,
-                            DIB_RGB_COLORS);
+    HDC target = CreateCompatibleDC(screen);
+    shown = CreateCompatibleBitmap(screen, image.Width(), image.Height());
+    HGDIOBJ old = SelectObject(target, shown);
+    RECT all{0, 0, image.Width(), image.Height()};
+    FillRect(target, &all, Brush(ToColorRef(image.Color())));
+    SetDIBitsToDevice(
+        target, 0, 0, static_cast<DWORD>(bitmap.Width()), static_cast<DWORD>(bitmap.Height()), 0, 0,
+        0, static_cast<UINT>(bitmap.Height()), bitmap.Dib().data() + pixels, &info, DIB_RGB_COLORS);
+    SelectObject(target, old);
+    DeleteDC(target);
     ReleaseDC(nullptr, screen);
   }
-  SendMessageW(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(handle));
-  // The control takes the bitmap's size; it keeps its own and cuts the picture at it.
+  SendMessageW(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
   SetWindowPos(window, nullptr, 0, 0, image.Width(), image.Height(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (auto old = bitmaps_.find(&image); old != bitmaps_.end()) DeleteObject(old->second);
-  if (handle != nullptr) {
-    bitmaps_[&image] = handle;
+  if (shown != nullptr) {
+    bitmaps_[&image] = shown;
   } else {
     bitmaps_.erase(&image);
   }
@@ -383,39 +408,69 @@ HBRUSH Win32FormWindow::Brush(COLORREF color) {
   return brush;
 }
 
-// A transparent label shows the picture below it: its background is painted with that picture,
-// lined up with where the picture stands.
-HBRUSH Win32FormWindow::BrushBehind(const TLabel& label, HDC dc) {
+// A transparent label shows what lies below it: it is drawn here, over a copy of the parent's
+// colour and of the pictures below it, as far as their controls show them.
+HBITMAP Win32FormWindow::BackgroundOf(const TLabel& label) {
+  HBITMAP& copy = backgrounds_[&label];
+  if (copy != nullptr) return copy;
   TWinControl* parent = label.Parent();
-  if (parent == nullptr) return Brush(ToColorRef(label.Color()));
-  const TImage* below = nullptr;
-  for (int i = 0; i < parent->ControlCount() && parent->Controls(i) != &label; ++i) {
+  HDC screen = GetDC(nullptr);
+  HDC background = CreateCompatibleDC(screen);
+  HDC picture = CreateCompatibleDC(screen);
+  copy = CreateCompatibleBitmap(screen, std::max(1, label.Width()), std::max(1, label.Height()));
+  HGDIOBJ oldBackground = SelectObject(background, copy);
+  RECT all{0, 0, label.Width(), label.Height()};
+  FillRect(background, &all,
+           Brush(ToColorRef(parent != nullptr ? parent->Color() : label.Color())));
+  for (int i = 0; parent != nullptr && i < parent->ControlCount() && parent->Controls(i) != &label;
+       ++i) {
     auto* image = dynamic_cast<const TImage*>(parent->Controls(i));
-    if (image == nullptr || !image->Visible() || bitmaps_.count(image) == 0) continue;
-    bool overlaps = image->Left() < label.Left() + label.Width() &&
-                    label.Left() < image->Left() + image->Width() &&
-                    image->Top() < label.Top() + label.Height() &&
-                    label.Top() < image->Top() + image->Height();
-    if (overlaps) below = image;
+    auto bitmap = image != nullptr ? bitmaps_.find(image) : bitmaps_.end();
+    if (bitmap == bitmaps_.end() || !image->Visible()) continue;
+    // What the picture's control shows, in the label's coordinates.
+    HGDIOBJ oldPicture = SelectObject(picture, bitmap->second);
+    BitBlt(background, image->Left() - label.Left(), image->Top() - label.Top(), image->Width(),
+           image->Height(), picture, 0, 0, SRCCOPY);
+    SelectObject(picture, oldPicture);
   }
-  if (below == nullptr) return Brush(ToColorRef(label.Color()));
-  HBRUSH& brush = patternBrushes_[&label];
-  if (brush == nullptr) brush = CreatePatternBrush(bitmaps_[below]);
-  int width = below->Picture().Width();
-  int height = below->Picture().Height();
-  SetBrushOrgEx(dc, ((below->Left() - label.Left()) % width + width) % width,
-                ((below->Top() - label.Top()) % height + height) % height, nullptr);
-  return brush;
+  SelectObject(background, oldBackground);
+  DeleteDC(picture);
+  DeleteDC(background);
+  ReleaseDC(nullptr, screen);
+  return copy;
+}
+
+void Win32FormWindow::DrawTransparentLabel(const TLabel& label, HDC dc, RECT bounds) {
+  HDC background = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(background, BackgroundOf(label));
+  BitBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+         background, 0, 0, SRCCOPY);
+  SelectObject(background, old);
+  DeleteDC(background);
+
+  UINT format = label.WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
+  switch (label.Alignment()) {
+    case TAlignment::taCenter:
+      format |= DT_CENTER;
+      break;
+    case TAlignment::taRightJustify:
+      format |= DT_RIGHT;
+      break;
+    case TAlignment::taLeftJustify:
+      break;
+  }
+  HGDIOBJ oldFont = SelectObject(dc, FontFor(label));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ToColorRef(label.Font().Color()));
+  std::wstring text = Wide(label.Caption());
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, format);
+  SelectObject(dc, oldFont);
 }
 
 LRESULT Win32FormWindow::ControlColors(HDC dc, HWND child) {
   TControl* control = ControlOf(child);
   if (control == nullptr) return reinterpret_cast<LRESULT>(Brush(ToColorRef(form_.Color())));
   SetTextColor(dc, ToColorRef(control->Font().Color()));
-  if (auto* label = dynamic_cast<TLabel*>(control); label != nullptr && label->Transparent()) {
-    SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(BrushBehind(*label, dc));
-  }
   COLORREF background = ToColorRef(control->Color());
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, background);
@@ -453,6 +508,11 @@ void Win32FormWindow::Repaint(HWND window) const {
   if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return;
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Win32FormWindow::ForgetBackgrounds() noexcept {
+  for (auto& [control, bitmap] : backgrounds_) DeleteObject(bitmap);
+  backgrounds_.clear();
 }
 
 void Win32FormWindow::RethrowPending() {
@@ -495,10 +555,20 @@ LRESULT Win32FormWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       case WM_CTLCOLORSTATIC:
       case WM_CTLCOLORBTN:
         return ControlColors(reinterpret_cast<HDC>(wParam), AsWindow(lParam));
+      case WM_DRAWITEM: {
+        const auto* item = AsPointer<const DRAWITEMSTRUCT>(lParam);
+        if (auto* label = dynamic_cast<TLabel*>(ControlOf(item->hwndItem))) {
+          DrawTransparentLabel(*label, item->hDC, item->rcItem);
+          return TRUE;
+        }
+        break;
+      }
       case WM_ERASEBKGND: {
+        const TControl* control = hwnd == hwnd_ ? &form_ : ControlOf(hwnd);
+        if (control == nullptr) break;
         RECT client;
         GetClientRect(hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, Brush(ToColorRef(form_.Color())));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, Brush(ToColorRef(control->Color())));
         return 1;
       }
       case WM_CLOSE:
@@ -565,8 +635,16 @@ void Win32FormWindow::Changed(TControl& control, TControlChange what) {
   if (hwnd_ == nullptr) return;
   if (&control == &form_) {
     if (what == TControlChange::Text) SetWindowTextW(hwnd_, Wide(form_.Caption()).c_str());
-    if (what == TControlChange::Color) Repaint(hwnd_);
+    if (what == TControlChange::Color) {
+      ForgetBackgrounds();
+      Repaint(hwnd_);
+    }
     return;
+  }
+  // What a transparent label shows of the controls below it may have changed.
+  if (what == TControlChange::Bounds || what == TControlChange::Visible ||
+      what == TControlChange::Picture || what == TControlChange::Color) {
+    ForgetBackgrounds();
   }
   HWND window = WindowOf(&control);
   if (what == TControlChange::Parent) {
@@ -583,13 +661,10 @@ void Win32FormWindow::Changed(TControl& control, TControlChange what) {
     case TControlChange::Bounds:
       SetWindowPos(window, nullptr, control.Left(), control.Top(), control.Width(),
                    control.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      if (auto* image = dynamic_cast<TImage*>(&control)) ApplyPicture(*image, window);
       break;
     case TControlChange::Text:
-      if (auto* label = dynamic_cast<TLabel*>(&control)) {
-        auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-        style = (style & ~static_cast<DWORD>(SS_TYPEMASK)) | LabelStyle(*label);
-        SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(style));
-      }
+      if (auto* label = dynamic_cast<TLabel*>(&control)) UpdateLabelStyle(*label, window);
       SetWindowTextW(window, Wide(control.Caption()).c_str());
       break;
     case TControlChange::Visible:
@@ -602,6 +677,7 @@ void Win32FormWindow::Changed(TControl& control, TControlChange what) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
       break;
     case TControlChange::Color:
+      if (auto* label = dynamic_cast<TLabel*>(&control)) UpdateLabelStyle(*label, window);
       break;
     case TControlChange::State:
       if (auto* check = dynamic_cast<TCheckBox*>(&control)) {
@@ -632,16 +708,13 @@ void Win32FormWindow::Removed(TControl& control) {
       const TControl* gone = it->second;
       windows_.erase(gone);
       ids_.erase(gone);
-      if (auto brush = patternBrushes_.find(gone); brush != patternBrushes_.end()) {
-        DeleteObject(brush->second);
-        patternBrushes_.erase(brush);
-      }
       it = controls_.erase(it);
     } else {
       ++it;
     }
   }
   DestroyWindow(window);
+  ForgetBackgrounds();
   for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
     if (windows_.count(it->first) == 0) {
       DeleteObject(it->second);
@@ -685,9 +758,10 @@ bool Win32FormWindow::SaveImage(const std::string& fileName) {
   bool saved = false;
   if (picture != nullptr && bits != nullptr) {
     HGDIOBJ old = SelectObject(memory, picture);
-    if (!PrintWindow(hwnd_, memory, 0)) {
-      BitBlt(memory, 0, 0, width, height, screen, bounds.left, bounds.top, SRCCOPY);
-    }
+    // What the window has drawn, frame and all, from its own device context.
+    HDC window = GetWindowDC(hwnd_);
+    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd_, window);
     GdiFlush();
     auto stride = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
     std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
