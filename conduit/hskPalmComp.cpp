@@ -3,6 +3,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "conduit/hskHotSyncAction.h"
 #include "os/Module.h"
 #include "palmdb/hskPalmDb.h"
 #include "palmdb/hskPalmMisc.h"
@@ -359,6 +360,96 @@ std::int32_t KVR_STDCALL DllGetClassObject(const void* /*classId*/, const void* 
 
 std::int32_t KVR_CDECL DllCanUnloadNow() {
   return 0;
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------------------------
+// Configuration and the HotSync action dialog.
+
+namespace {
+
+// The sync type that each action of the HotSync action dialog stands for, by action index.
+constexpr std::int32_t kSyncTypeOfAction[] = {0, 3, 2, 6};
+
+// The action that shows a sync type; a sync type of no action shows action 0.
+std::int32_t ActionOfSyncType(std::int32_t syncType) {
+  for (std::int32_t action = 0; action < 4; ++action) {
+    if (kSyncTypeOfAction[action] == syncType) return action;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ThskPalmComponent::DoConfigConduit(ThskCfgConduitInfo& Data) {
+  if (OnConfigConduit) {
+    OnConfigConduit(Data);
+  } else {
+    ShowHotSyncActionDialog(Data);
+  }
+}
+
+void ThskPalmComponent::ShowHotSyncActionDialog(ThskCfgConduitInfo& Data) {
+  ThskHotSyncActionDialog dialog(nullptr);
+  dialog.SetActionIndex(ActionOfSyncType(Data.TemporarySyncType));
+  dialog.SetConduitName(FConduitName);
+  if (dialog.Execute()) {
+    std::int32_t action = dialog.ActionIndex();
+    if (action >= 0 && action < 4) Data.NewSyncType = kSyncTypeOfAction[action];
+  }
+  Data.SyncPreference = dialog.SetAsDefault() ? 1 : 2;
+}
+
+std::int32_t RunConfigConduit(ThskCfgConduitInfo& Data) noexcept {
+  try {
+    GetPalmComponent().DoConfigConduit(Data);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+std::uint32_t CreatorIDAsDWord() noexcept {
+  try {
+    std::string id = GetPalmComponent().CreatorID();
+    if (id.size() != 4) return 0;
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(id[i]);
+    return value;
+  } catch (...) {
+    return 0;
+  }
+}
+
+extern "C" {
+
+std::int32_t KVR_CDECL CfgConduit(std::int32_t cfgType, ThskCfgConduitInfo* info,
+                                  std::uint32_t* infoSize) {
+  if (info == nullptr) return 4212;
+  if (infoSize == nullptr) return 4216;
+  if (*infoSize != sizeof(ThskCfgConduitInfo)) return 4218;
+  if (cfgType != 0) return 4219;
+  return RunConfigConduit(*info);
+}
+
+std::int32_t KVR_CDECL ConfigureConduit(TConduitPreference* preference) {
+  // Nothing is read or written through a null record.
+  if (preference == nullptr) return -1;
+  ThskCfgConduitInfo info{};
+  info.InfoVersion = 0xFFFFFFFFu;
+  info.InfoSize = sizeof(ThskCfgConduitInfo);
+  info.SyncPreference = preference->SyncPreference;
+  info.TemporarySyncType = preference->SyncType;
+  info.PermanentSyncType = preference->SyncType;
+  std::memcpy(info.LocalDirectory, preference->LocalDirectory, sizeof info.LocalDirectory);
+  info.CreatorCode = CreatorIDAsDWord();
+  std::int32_t result = RunConfigConduit(info);
+  if (result == 0) {
+    preference->SyncPreference = info.SyncPreference;
+    preference->SyncType = info.NewSyncType;
+  }
+  return result;
 }
 
 }  // extern "C"

@@ -124,6 +124,13 @@ class ThskPalmComponent : public ThskSingletonComponent {
   // handler left it.
   bool DoUnregisterConduit();
 
+  // Configuration: raises the configure event with the record, or, without a handler, shows
+  // the HotSync action dialog.
+  void DoConfigConduit(ThskCfgConduitInfo& Data);
+  // Shows the HotSync action dialog starting with the action of TemporarySyncType; OK writes
+  // the chosen NewSyncType, and SyncPreference becomes 1 for "Set as Default" confirmed, else 2.
+  void ShowHotSyncActionDialog(ThskCfgConduitInfo& Data);
+
   bool SyncLogOpen() const noexcept { return FSyncLogOpen; }
   const std::string& ProgressText() const noexcept { return FProgressText; }
   TProgressProc ProgressProc() const noexcept { return FProgressProc; }
@@ -167,6 +174,14 @@ void RemoveConduitDirectories(const char* creator);
 bool IsConduitFolderRemovable(const std::string& corePath, const std::string& userFolder,
                               const std::string& conduitFolder);
 
+// Configuration through the component: 0, or -1 for any failure (no component, or one of the
+// handler or the dialog); nothing is shown for it.
+std::int32_t RunConfigConduit(ThskCfgConduitInfo& Data) noexcept;
+// The component's creator ID as a 32-bit number, its first character in the lowest byte
+// ("STRT" gives 54525453 hexadecimal); 0 when it is not four characters or there is no
+// component.
+std::uint32_t CreatorIDAsDWord() noexcept;
+
 // The exported entry points. Each answers a result code and lets no failure escape.
 extern "C" {
 KVR_EXPORT std::int32_t KVR_CDECL DllRegisterServer();
@@ -180,4 +195,8 @@ KVR_EXPORT std::int32_t KVR_CDECL GetConduitInfo(std::int32_t infoType, const vo
 KVR_EXPORT std::int32_t KVR_STDCALL DllGetClassObject(const void* classId, const void* interfaceId,
                                                       void** result);
 KVR_EXPORT std::int32_t KVR_CDECL DllCanUnloadNow();
+// The configuration entries: the host's 352-byte record (with its size), and the older record.
+KVR_EXPORT std::int32_t KVR_CDECL CfgConduit(std::int32_t cfgType, ThskCfgConduitInfo* info,
+                                             std::uint32_t* infoSize);
+KVR_EXPORT std::int32_t KVR_CDECL ConfigureConduit(TConduitPreference* preference);
 }
