@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "os/SystemError.h"
 #include "os/win32/ThisModule.h"
 #include "rtl/ExtCtrls.h"
 #include "rtl/Forms.h"
@@ -218,10 +219,10 @@ void Win32FormWindow::Create() {
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form_.Caption()).c_str(), style, left, top,
                           width, height, nullptr, nullptr, ThisModule(), nullptr);
   if (hwnd_ == nullptr) {
-    DWORD code = GetLastError();
+    auto code = static_cast<int>(GetLastError());
     UnregisterFormClass();
-    throw EOSError(Format("Cannot create the window of %s (system error %u)",
-                          {form_.Name(), static_cast<std::uint32_t>(code)}));
+    throw EOSError(
+        Format("Cannot create the window of %s: %s", {form_.Name(), SystemErrorText(code)}));
   }
   SetPropW(hwnd_, kPeerProperty, this);
   CreateChildren(form_, hwnd_);
@@ -328,8 +329,8 @@ void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool s
                       control.Width(), control.Height(), parentWindow,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
   if (window == nullptr) {
-    throw EOSError(Format("Cannot create the window of %s (system error %u)",
-                          {control.Name(), static_cast<std::uint32_t>(GetLastError())}));
+    throw EOSError(Format("Cannot create the window of %s: %s",
+                          {control.Name(), SystemErrorText(static_cast<int>(GetLastError()))}));
   }
   SetPropW(window, kPeerProperty, this);
   windows_[&control] = window;

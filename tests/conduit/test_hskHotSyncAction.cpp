@@ -480,8 +480,8 @@ TEST_F(ConfigurationTest, OkAndCancelWithAndWithoutSetAsDefault) {
 }
 
 TEST_F(ConfigurationTest, UnchosenActionLeavesNewSyncTypeAsItWas) {
-  // All four actions deselected is impossible by clicking; a handler-free OK without a
-  // selection happens only when the form starts with none selected.
+  // Clicks cannot clear every action; a form whose actions are all cleared and confirmed with
+  // OK reports action -1, which changes no sync type.
   ModalAnswer answer([](ThskHotSyncActionForm& form) {
     form.RBSyncFiles->SetChecked(false);
     Click(form.BtnOk);
@@ -498,7 +498,6 @@ TEST_F(ConfigurationTest, UnchosenActionLeavesNewSyncTypeAsItWas) {
 TEST_F(ConfigurationTest, UserChoosesHandheldOverwritesDesktopAsDefault) {
   FormRecorder recorder;
   bool saved = false;
-  bool enterPressed = false;
   ModalAnswer answer([&](ThskHotSyncActionForm& form) {
     EXPECT_EQ(form.GBActions->Caption(), "HotSync Action for KavorandaVuzoz");
     EXPECT_TRUE(form.Modal());
@@ -508,13 +507,12 @@ TEST_F(ConfigurationTest, UserChoosesHandheldOverwritesDesktopAsDefault) {
     EXPECT_FALSE(form.RBSyncFiles->Checked());
     EXPECT_TRUE(form.CBSetAsDefault->Checked());
     saved = os::SaveFormImage(form, BuildFolderFile("hotsync-action-dialog.bmp"));
-    enterPressed = true;
     Click(form.BtnOk);
   });
   ThskCfgConduitInfo info = HostRecord(0);
   std::uint32_t size = 352;
   EXPECT_EQ(CfgConduit(0, &info, &size), 0);
-  EXPECT_TRUE(enterPressed);
+  EXPECT_EQ(answer.shown, 1);
   EXPECT_EQ(saved, os::kFormsHaveWindows);
   EXPECT_EQ(info.NewSyncType, 2);
   EXPECT_EQ(info.SyncPreference, 1);
