@@ -9,9 +9,9 @@
 
 #include "conduit/hskBaseClasses.h"
 #include "news/DataModule.h"
-#include "rtl/Forms.h"
 #include "os/LibraryMain.h"
 #include "palmlibs/hskPalmLibraries.h"
+#include "rtl/Forms.h"
 
 namespace {
 

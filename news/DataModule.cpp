@@ -58,7 +58,9 @@ void Status(const std::string& text) {
 }
 
 // A plain line of the HotSync log.
-void Log(const std::string& text) { HotSyncLog(text, slText, false); }
+void Log(const std::string& text) {
+  HotSyncLog(text, slText, false);
+}
 
 // Runs `steps` on a table and closes the table afterwards. When a step fails, the table is
 // closed quietly (its own failure would hide the first one) and the first failure goes on.
@@ -92,8 +94,8 @@ std::string NumeroParaTexto(std::int32_t Valor, std::int32_t Largura, std::int32
                             bool Negativo, char Preenchimento) {
   if (Base < 2 || Base > 36) return {};
   constexpr const char* kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::uint32_t magnitude = Valor < 0 ? 0u - static_cast<std::uint32_t>(Valor)
-                                      : static_cast<std::uint32_t>(Valor);
+  std::uint32_t magnitude =
+      Valor < 0 ? 0u - static_cast<std::uint32_t>(Valor) : static_cast<std::uint32_t>(Valor);
   const auto base = static_cast<std::uint32_t>(Base);
   std::string digits;
   do {
@@ -217,7 +219,9 @@ TClassRegistry MakeDadosClasses() {
                     ThskPalmFieldDefs* defs = t.FieldDefs();
                     return TStoredCollectionTarget{
                         [defs] { defs->BeginUpdate(); },
-                        [defs] { return TStoredTarget{defs->Add(), "ThskPalmFieldDef"}; },
+                        [defs] {
+                          return TStoredTarget{defs->Add(), "ThskPalmFieldDef"};
+                        },
                         [defs] { defs->EndUpdate(); }};
                   })
       .Property("ReadOnly",
@@ -277,7 +281,9 @@ TDados::TDados(TComponent* owner) : TDataModule(owner) {
 
 TDados::~TDados() = default;
 
-void CreateDados(TComponent* application) { Dados = new TDados(application); }
+void CreateDados(TComponent* application) {
+  Dados = new TDados(application);
+}
 
 void FreeDados() noexcept {
   delete Dados;
@@ -291,7 +297,6 @@ void FreeDados() noexcept {
   DataNova.clear();
   VersaoPrograma = 0;
 }
-
 
 void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
   std::uint32_t conduitHandle = 0;

@@ -1165,7 +1165,7 @@ bool IdentToMember(std::string_view name, const std::array<std::string_view, N>&
 
 bool IdentToFieldType(std::string_view name, ThskPalmFieldType& type) {
   static constexpr std::array<std::string_view, 11> kNames = {
-      "ptByte", "ptWord",  "ptDate",   "ptTime",   "ptDateTime", "ptLong",
+      "ptByte",   "ptWord",  "ptDate",   "ptTime",   "ptDateTime", "ptLong",
       "ptString", "ptInt64", "ptSingle", "ptDouble", "ptCustom"};
   return IdentToMember(name, kNames, type);
 }

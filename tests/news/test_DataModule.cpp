@@ -1,7 +1,5 @@
 // Whole HotSyncs of the news data module, in-process, against the handheld simulator and the
 // loopback HTTP server.
-#include "news/DataModule.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,11 +11,13 @@
 
 #include "desktop/HandheldSimulator.h"
 #include "desktop/PdbFile.h"
+#include "news/DataModule.h"
 #include "os/Files.h"
 #include "os/Forms.h"
 #include "rtl/FileNames.h"
 #include "rtl/Forms.h"
 #include "tests/support/FakeHotSyncLog.h"
+#include "tests/support/FormRecorder.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -83,22 +83,11 @@ class HotSyncTest : public ::testing::Test {
     savedSitePadrao_ = SitePadrao;
     SitePadrao = site_ + "-padrao";
     TempoLimiteDownload = std::chrono::seconds(3);
-    os::SetFormObserver([this](const os::FormEvent& event) {
-      if (event.kind == os::FormEventKind::TextChanged && event.control != static_cast<const TControl*>(event.form)) {
-        status_.push_back(event.text);
-      } else if (event.kind == os::FormEventKind::Shown) {
-        ++windowsShown_;
-      } else if (event.kind == os::FormEventKind::Freed) {
-        ++windowsFreed_;
-      }
-    });
     dados_ = std::make_unique<TDados>(nullptr);
-    copies_ = PastaArquivos.empty() ? std::string() : PastaArquivos;
   }
 
   void TearDown() override {
     dados_.reset();
-    os::SetFormObserver({});
     SitePadrao = savedSitePadrao_;
   }
 
@@ -126,7 +115,7 @@ class HotSyncTest : public ::testing::Test {
   }
 
   std::int32_t Run() {
-    status_.clear();
+    forms_.Clear();
     log_.Clear();
     return OpenConduit(nullptr, nullptr);
   }
@@ -168,8 +157,12 @@ class HotSyncTest : public ::testing::Test {
   void ExpectCleanEnd() {
     EXPECT_EQ(sync_.Handheld().OpenDatabaseCount(), 0u);
     EXPECT_FALSE(sync_.Handheld().ConduitRegistered());
-    EXPECT_EQ(windowsShown_, windowsFreed_);
+    EXPECT_EQ(WindowsShown(), 1);
+    EXPECT_EQ(forms_.Count(os::FormEventKind::Freed, "frmAguarde"), 1);
   }
+
+  std::vector<std::string> Status() const { return forms_.Texts("frmAguarde", "lblAtualiza"); }
+  int WindowsShown() const { return forms_.Count(os::FormEventKind::Shown, "frmAguarde"); }
 
   std::vector<LogEntry> Logged(std::initializer_list<const char*> lines) const {
     std::vector<LogEntry> entries{{"", 19, 0}};
@@ -185,10 +178,7 @@ class HotSyncTest : public ::testing::Test {
   std::string prefix_;
   std::string site_;
   std::string savedSitePadrao_;
-  std::string copies_;
-  std::vector<std::string> status_;
-  int windowsShown_ = 0;
-  int windowsFreed_ = 0;
+  FormRecorder forms_;
 };
 
 const char* const kStart = "Atualização do módulo Kavoranda Móvel";
@@ -204,8 +194,8 @@ const std::vector<Item> kTopic1 = {{"05/01/2007", "Hipertensão", "Texto um", "R
                                    {"06/01/2007", "Arritmia", "Texto dois", ""}};
 const std::vector<Item> kTopic2 = {{"07/01/2007", "Vacinação", "Texto três", "Ped. J."}};
 
-Rows NewsRows(const std::string& topic1, const std::vector<Item>& items1,
-              const std::string& topic2, const std::vector<Item>& items2) {
+Rows NewsRows(const std::string& topic1, const std::vector<Item>& items1, const std::string& topic2,
+              const std::vector<Item>& items2) {
   Rows rows;
   for (const Item& item : items1) {
     rows.push_back({item.data, topic1, "", item.titulo, item.texto, item.bibliog});
@@ -225,12 +215,12 @@ TEST_F(HotSyncTest, FirstHotSyncOfAnEmptyHandheld) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(log_.Entries(), Logged({kStart, kFinished}));
-  EXPECT_EQ(status_, (std::vector<std::string>{"Obtendo novos dados a partir da Internet",
-                                                "Transferindo os dados para o Palmtop.",
-                                                "Baixando Cardiologia", "Baixando Pediatria",
-                                                kFinished}));
-  EXPECT_EQ(Requested(), (std::vector<std::string>{"/Estrut.txt", "/001/noticia.txt",
-                                                   "/002/noticia.txt"}));
+  EXPECT_EQ(Status(),
+            (std::vector<std::string>{"Obtendo novos dados a partir da Internet",
+                                      "Transferindo os dados para o Palmtop.",
+                                      "Baixando Cardiologia", "Baixando Pediatria", kFinished}));
+  EXPECT_EQ(Requested(),
+            (std::vector<std::string>{"/Estrut.txt", "/001/noticia.txt", "/002/noticia.txt"}));
   EXPECT_EQ(Records("DBConfKvrnd"), (Rows{{"2", "2007-01-05", "3", site_, "", ""},
                                           {"", "Cardiologia", "", "", "", ""},
                                           {"", "Pediatria", "", "", "", ""}}));
@@ -257,9 +247,8 @@ TEST_F(HotSyncTest, TextsReachTheHandheldByteForByte) {
   EXPECT_EQ(Records("DBConfKvrnd")[0],
             (std::vector<std::string>{"2", "stamp", "3", site_, "usuário", "s=nh@"}));
   EXPECT_EQ(Records("DBNotKvrnd"),
-            (Rows{{"", "Notícias", "", "Título", "a=b", ""},
-                  {"", "Saúde", "", "x", "", ""}}));
-  EXPECT_EQ(status_[2], "Baixando Notícias");
+            (Rows{{"", "Notícias", "", "Título", "a=b", ""}, {"", "Saúde", "", "x", "", ""}}));
+  EXPECT_EQ(Status().at(2), "Baixando Notícias");
 }
 
 TEST_F(HotSyncTest, UnchangedStampKeepsTheNewsAndRewritesTheConfiguration) {
@@ -310,12 +299,13 @@ TEST_F(HotSyncTest, TopicMissing) {
 TEST_F(HotSyncTest, ItemsEndAtTheFirstEmptyTitle) {
   SitePadrao = site_;
   Serve("Estrut.txt", Structure("new", site_));
-  Serve("001/noticia.txt",
-        "[1]\nTitulo=um\n[2]\nTitulo=dois\nTexto=t\n[3]\nTitulo=\nTexto=tres\n[4]\nTitulo=quatro\n");
+  Serve(
+      "001/noticia.txt",
+      "[1]\nTitulo=um\n[2]\nTitulo=dois\nTexto=t\n[3]\nTitulo=\nTexto=tres\n[4]\nTitulo=quatro\n");
   Serve("002/noticia.txt", "[2]\nTitulo=sem o primeiro\n");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(Records("DBNotKvrnd"),
-            (Rows{{"", "Cardiologia", "", "um", "", ""}, {"", "Cardiologia", "", "dois", "t", ""}}));
+  EXPECT_EQ(Records("DBNotKvrnd"), (Rows{{"", "Cardiologia", "", "um", "", ""},
+                                         {"", "Cardiologia", "", "dois", "t", ""}}));
 }
 
 TEST_F(HotSyncTest, NewsComeFromTheSiteThatTheStructureFileNames) {
@@ -362,14 +352,14 @@ TEST_F(HotSyncTest, FailedRegistrationAnswersItsCode) {
   });
   EXPECT_EQ(Run(), 268461072);
   EXPECT_TRUE(log_.Entries().empty());
-  EXPECT_EQ(windowsShown_, 0);
+  EXPECT_EQ(WindowsShown(), 0);
   EXPECT_FALSE(Exists("DBConfKvrnd"));
 }
 
 TEST_F(HotSyncTest, LogThatCannotBeWritten) {
   LogAddEntry.Clear();
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(windowsShown_, 1);
+  EXPECT_EQ(WindowsShown(), 1);
   ExpectCleanEnd();
 }
 
@@ -415,7 +405,6 @@ TEST_F(HotSyncTest, EverySyncManagerCallMayFail) {
       failed = operation;
       return 16405;
     });
-    windowsShown_ = windowsFreed_ = 0;
     const std::int32_t result = Run();
 
     if (failed == "SyncRegisterConduit") {
@@ -433,7 +422,8 @@ TEST_F(HotSyncTest, EverySyncManagerCallMayFail) {
     EXPECT_EQ(sync.Handheld().OpenDatabaseCount(), failed == "SyncCloseDB" ? 1u : 0u) << failed;
     EXPECT_FALSE(sync.Handheld().ConduitRegistered() && failed != "SyncUnRegisterConduit")
         << failed;
-    EXPECT_EQ(windowsShown_, windowsFreed_);
+    EXPECT_EQ(forms_.Count(os::FormEventKind::Shown, "frmAguarde"),
+              forms_.Count(os::FormEventKind::Freed, "frmAguarde"));
     EXPECT_NO_THROW(Records("DBConfKvrnd"));
   }
 }
