@@ -24,6 +24,12 @@ case "${1:-}" in
     exit 0
     ;;
 esac
+# The conduit shows its wait window during the HotSync: under Wine a window needs a display.
+if [ $target = win32 ] && [ -z "${DISPLAY:-}" ] && [ -z "${KVR_DEMO_DISPLAY:-}" ]; then
+  ./scripts/setup.sh
+  export KVR_DEMO_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --windows "$@"
+fi
 build=$root/build/$target
 work=$(realpath -m "${1:-$root/build/demo$([ $target = win32 ] && echo -win32)}")
 
@@ -40,7 +46,8 @@ if [ $target = win32 ]; then
   export KVR_WINEPREFIX=$build/wineprefix
   host_program=hotsync.exe
   conduit=$build/bin/CondKavoraVuzoz.dll
-  run() { "$root/cmake/wine-run.sh" "$@"; }
+  # The Windows programs write code page 1252; the terminal reads UTF-8.
+  run() { "$root/cmake/wine-run.sh" "$@" | iconv -f CP1252 -t UTF-8; }
   # Wine's drive Z: is the Linux root.
   path() { echo "Z:${1//\//\\}"; }
 else
@@ -87,3 +94,8 @@ run "$desktop/$host_program" sync --handheld "$(path "$handheld")"
 
 echo "== The handheld's records"
 run "$desktop/$host_program" show --handheld "$(path "$handheld")"
+
+if [ $target = win32 ]; then
+  # Let Wine finish before the virtual display goes away.
+  WINEPREFIX=$KVR_WINEPREFIX wineserver -w
+fi
