@@ -1,11 +1,11 @@
 #include "palmdb/hskPalmDb.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
@@ -1148,30 +1148,21 @@ void ThskPalmRemoteTable::PurgeDeletedRecords() {
   SyncPurgeDeletedRecs(FHandle);  // its result is not examined
 }
 
-namespace {
-
-template <typename E, std::size_t N>
-bool IdentToMember(std::string_view name, const std::array<std::string_view, N>& names, E& member) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (names[i] == name) {
-      member = static_cast<E>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool IdentToFieldType(std::string_view name, ThskPalmFieldType& type) {
-  static constexpr std::array<std::string_view, 11> kNames = {
-      "ptByte",   "ptWord",  "ptDate",   "ptTime",   "ptDateTime", "ptLong",
-      "ptString", "ptInt64", "ptSingle", "ptDouble", "ptCustom"};
-  return IdentToMember(name, kNames, type);
+  static constexpr std::pair<std::string_view, ThskPalmFieldType> kNames[] = {
+      {"ptByte", ptByte},     {"ptWord", ptWord},         {"ptDate", ptDate},
+      {"ptTime", ptTime},     {"ptDateTime", ptDateTime}, {"ptLong", ptLong},
+      {"ptString", ptString}, {"ptInt64", ptInt64},       {"ptSingle", ptSingle},
+      {"ptDouble", ptDouble}, {"ptCustom", ptCustom}};
+  return FindIdent(kNames, name, type);
 }
 
 bool IdentToRemoteTableOption(std::string_view name, ThskPalmRemoteTableOption& option) {
-  static constexpr std::array<std::string_view, 5> kNames = {
-      "opShowSecret", "opArchived", "opModified", "opStringsAlign", "opNumAlign"};
-  return IdentToMember(name, kNames, option);
+  static constexpr std::pair<std::string_view, ThskPalmRemoteTableOption> kNames[] = {
+      {"opShowSecret", opShowSecret},
+      {"opArchived", opArchived},
+      {"opModified", opModified},
+      {"opStringsAlign", opStringsAlign},
+      {"opNumAlign", opNumAlign}};
+  return FindIdent(kNames, name, option);
 }

@@ -120,15 +120,7 @@ TDateTime PalmDateTimeToDateTime(const ThskPalmDateTime& R) {
 void DateTimeToPalmDateTime(ThskPalmDateTime& R, TDateTime V) {
   R.fill(0);
   if (V == 0) return;
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int msec = 0;
-  DecodeDate(V, year, month, day);
-  DecodeTime(V, hour, minute, second, msec);
+  const auto [year, month, day, hour, minute, second, msec] = DecodeDateTime(V);
   SetField(R, 0, second);
   SetField(R, 1, minute);
   SetField(R, 2, hour);

@@ -18,7 +18,7 @@ class EInvalidOperation : public Exception {
 
 // The edges of its parent that a control keeps at their distance when the parent is resized.
 enum class TAnchorKind : std::uint8_t { akLeft, akTop, akRight, akBottom };
-using TAnchors = TEnumSet<TAnchorKind>;
+using TAnchors = TSet<TAnchorKind>;
 bool IdentToAnchorKind(std::string_view ident, TAnchorKind& kind);
 
 enum class TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };

@@ -17,7 +17,7 @@ enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDia
 bool IdentToBorderStyle(std::string_view ident, TFormBorderStyle& style);
 
 enum class TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize };
-using TBorderIcons = TEnumSet<TBorderIcon>;
+using TBorderIcons = TSet<TBorderIcon>;
 bool IdentToBorderIcon(std::string_view ident, TBorderIcon& icon);
 
 // Where a form appears: where its Left and Top say, or at the centre of the screen.

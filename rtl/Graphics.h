@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "rtl/Classes.h"
+#include "rtl/System.h"
 
 // A picture that cannot be read: "Bitmap image is not valid".
 class EInvalidGraphic : public Exception {
@@ -45,43 +46,8 @@ inline constexpr std::uint8_t ANSI_CHARSET = 0;
 inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
 bool IdentToCharset(std::string_view ident, std::uint8_t& charset);
 
-// A set of values of a small enumeration (at most 32 values): font styles, anchors, border
-// icons.
-template <typename E>
-class TEnumSet {
- public:
-  constexpr TEnumSet() = default;
-  constexpr TEnumSet(std::initializer_list<E> values) {
-    for (E value : values) Include(value);
-  }
-  constexpr bool Contains(E value) const noexcept { return (bits_ & Bit(value)) != 0; }
-  constexpr void Include(E value) noexcept { bits_ |= Bit(value); }
-  constexpr void Exclude(E value) noexcept { bits_ &= ~Bit(value); }
-  constexpr bool Empty() const noexcept { return bits_ == 0; }
-  constexpr bool operator==(const TEnumSet&) const = default;
-
- private:
-  static constexpr std::uint32_t Bit(E value) noexcept {
-    return std::uint32_t{1} << static_cast<unsigned>(value);
-  }
-  std::uint32_t bits_ = 0;
-};
-
-// Looks an identifier up in a table of (name, value) pairs: the identifiers of the form
-// library's enumerations, colours and constants as stored forms name them.
-template <typename T, typename Table>
-bool FindIdent(const Table& table, std::string_view ident, T& value) {
-  for (const auto& [name, entry] : table) {
-    if (ident == name) {
-      value = entry;
-      return true;
-    }
-  }
-  return false;
-}
-
 enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-using TFontStyles = TEnumSet<TFontStyle>;
+using TFontStyles = TSet<TFontStyle>;
 
 bool IdentToFontStyle(std::string_view ident, TFontStyle& style);
 

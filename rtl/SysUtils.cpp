@@ -407,15 +407,7 @@ void AppendNumber(std::string& out, int value, std::size_t width) {
 
 // Writes a value in one of the two formats of the settings.
 std::string FormatDateTimeText(std::string_view format, TDateTime value) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int msec = 0;
-  DecodeDate(value, year, month, day);
-  DecodeTime(value, hour, minute, second, msec);
+  const auto [year, month, day, hour, minute, second, msec] = DecodeDateTime(value);
   std::string out;
   bool afterHour = false;
   std::size_t i = 0;
@@ -630,6 +622,13 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
   minute = static_cast<int>(msecs / 60000 % 60);
   second = static_cast<int>(msecs / 1000 % 60);
   millisecond = static_cast<int>(msecs % 1000);
+}
+
+TDateTimeParts DecodeDateTime(TDateTime value) {
+  TDateTimeParts parts;
+  DecodeDate(value, parts.year, parts.month, parts.day);
+  DecodeTime(value, parts.hour, parts.minute, parts.second, parts.millisecond);
+  return parts;
 }
 
 int DayOfWeek(TDateTime value) {

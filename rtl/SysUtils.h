@@ -151,6 +151,12 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 // (or no number at all) decodes as year, month and day 0.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+
+// All the parts of a date-time value at once.
+struct TDateTimeParts {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+TDateTimeParts DecodeDateTime(TDateTime value);
 // 1 for Sunday to 7 for Saturday; 0 for a value outside the dates above.
 int DayOfWeek(TDateTime value);
 

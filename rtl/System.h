@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 template <typename E>
@@ -39,3 +40,16 @@ class TSet {
 
   std::uint8_t bits_ = 0;
 };
+
+// Looks an identifier up in a table of (name, value) pairs: the identifiers of enumerations,
+// colours and constants as stored forms name them.
+template <typename T, typename Table>
+bool FindIdent(const Table& table, std::string_view ident, T& value) {
+  for (const auto& [name, entry] : table) {
+    if (ident == name) {
+      value = entry;
+      return true;
+    }
+  }
+  return false;
+}

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "os/SystemError.h"
+
 namespace os {
 
 LibraryHandle LoadLib(const std::string& fileName) {
@@ -23,12 +25,7 @@ bool IsLibLoaded(const std::string& fileName) {
 }
 
 std::string LastLoadError() {
-  DWORD code = GetLastError();
-  char buffer[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                code, 0, buffer, sizeof buffer, nullptr);
-  while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n')) --length;
-  return std::string(buffer, length);
+  return SystemErrorText(static_cast<int>(GetLastError()));
 }
 
 }  // namespace os
