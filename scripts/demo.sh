@@ -9,6 +9,8 @@
 #
 # WORK_FOLDER is build/demo (build/demo-win32 with --windows) by default. --windows runs the
 # Windows target (host, conduit and Palm libraries) under Wine instead of the Linux twin.
+# KVR_DEMO_BUILD names a build folder made ready beforehand (built, with its Wine prefix for
+# --windows), which is then taken as it stands: nothing is installed or built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,29 +22,35 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 case "${1:-}" in
   -h | --help)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
     ;;
 esac
 # The conduit shows its wait window during the HotSync: under Wine a window needs a display.
 if [ $target = win32 ] && [ -z "${DISPLAY:-}" ] && [ -z "${KVR_DEMO_DISPLAY:-}" ]; then
-  ./scripts/setup.sh
+  if [ -z "${KVR_DEMO_BUILD:-}" ]; then ./scripts/setup.sh; fi
   export KVR_DEMO_DISPLAY=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --windows "$@"
 fi
-build=$root/build/$target
 work=$(realpath -m "${1:-$root/build/demo$([ $target = win32 ] && echo -win32)}")
 
-./scripts/setup.sh
+if [ -n "${KVR_DEMO_BUILD:-}" ]; then
+  build=$(realpath "$KVR_DEMO_BUILD")
+else
+  build=$root/build/$target
+  ./scripts/setup.sh
 
-echo "== Building the $target target (what is missing)"
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ $target = win32 ]; then options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"); fi
-if [ ! -f "$build/build.ninja" ]; then cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null; fi
-cmake --build "$build" --parallel "$(nproc)" --target CondKavoraVuzoz hotsync
+  echo "== Building the $target target (what is missing)"
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if [ $target = win32 ]; then options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"); fi
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
+  fi
+  cmake --build "$build" --parallel "$(nproc)" --target CondKavoraVuzoz hotsync
+  if [ $target = win32 ]; then ./scripts/wine-prefix.sh "$build/wineprefix"; fi
+fi
 
 if [ $target = win32 ]; then
-  ./scripts/wine-prefix.sh "$build/wineprefix"
   export KVR_WINEPREFIX=$build/wineprefix
   host_program=hotsync.exe
   conduit=$build/bin/CondKavoraVuzoz.dll
@@ -95,7 +103,7 @@ run "$desktop/$host_program" sync --handheld "$(path "$handheld")"
 echo "== The handheld's records"
 run "$desktop/$host_program" show --handheld "$(path "$handheld")"
 
-if [ $target = win32 ]; then
-  # Let Wine finish before the virtual display goes away.
+if [ -n "${KVR_DEMO_DISPLAY:-}" ]; then
+  # Let Wine finish before the virtual display that this script started goes away.
   WINEPREFIX=$KVR_WINEPREFIX wineserver -w
 fi

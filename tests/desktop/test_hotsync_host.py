@@ -7,83 +7,21 @@ HotSync log, refresh count) and in the handheld's .pdb files."""
 import argparse
 import os
 import shutil
-import struct
-import subprocess
 import sys
 import tempfile
 import unittest
 
+from hotsync_support import (CORE_KEY, HostProgram, HostTestCase, read_boxes, read_bytes,
+                             read_ini, read_log, read_pdb, write_bytes)
+
 ARGS = None
-CORE_KEY = "[Software\\U.S. Robotics\\Pilot Desktop\\Core]"
 
 
 def windows():
     return bool(ARGS.emulator)
 
 
-def host_path(path):
-    """A path as the host program takes it: Wine's drive Z: is the Linux root."""
-    if not windows():
-        return path
-    return "Z:" + path.replace("/", "\\")
-
-
-def read_bytes(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write_bytes(path, data):
-    with open(path, "wb") as file:
-        file.write(data)
-
-
-def read_pdb(path):
-    """(name, type, creator, [(attributes, id, bytes)]) of a Palm record database file."""
-    data = read_bytes(path)
-    name = data[:32].split(b"\0")[0]
-    appinfo, = struct.unpack(">I", data[52:56])
-    db_type, creator = data[60:64], data[64:68]
-    count, = struct.unpack(">H", data[76:78])
-    entries = []
-    for i in range(count):
-        offset, attributes = struct.unpack(">IB", data[78 + 8 * i:83 + 8 * i])
-        record_id = int.from_bytes(data[83 + 8 * i:86 + 8 * i], "big")
-        entries.append((offset, attributes, record_id))
-    records = []
-    for i, (offset, attributes, record_id) in enumerate(entries):
-        end = entries[i + 1][0] if i + 1 < len(entries) else len(data)
-        records.append((attributes, record_id, data[offset:end]))
-    return name, db_type, creator, records
-
-
-def read_ini(path):
-    sections, current = {}, None
-    if not os.path.exists(path):
-        return sections
-    for line in read_bytes(path).split(b"\n"):
-        line = line.rstrip(b"\r")
-        if line.startswith(b"[") and line.endswith(b"]"):
-            current = line[1:-1].decode("cp1252")
-            sections[current] = {}
-        elif b"=" in line and current is not None:
-            key, value = line.split(b"=", 1)
-            sections[current][key.decode("cp1252")] = value
-    return sections
-
-
-def read_log(path):
-    """[(activity, time, text)] of the HotSync log; texts as bytes."""
-    entries = []
-    for line in read_bytes(path).split(b"\n"):
-        if not line:
-            continue
-        activity, time, text = line.split(b"\t", 2)
-        entries.append((int(activity), time.decode(), text))
-    return entries
-
-
-class HotSyncHost(unittest.TestCase):
+class HotSyncHost(HostTestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="kvr-host-")
@@ -91,7 +29,8 @@ class HotSyncHost(unittest.TestCase):
         cls.handheld = os.path.join(cls.work, "handheld")
         cls.boxes_path = os.path.join(cls.work, "boxes.txt")
         cls.env = dict(os.environ)
-        cls.env["KVR_MESSAGE_BOXES"] = host_path(cls.boxes_path)
+        cls.program = HostProgram(ARGS.emulator, cls.env)
+        cls.env["KVR_MESSAGE_BOXES"] = cls.program.path(cls.boxes_path)
         cls.env["KVR_REGISTRY"] = os.path.join(cls.work, "registry.txt")
         # The conduits are loaded from a folder of their own, as a user installs them.
         cls.conduits = []
@@ -106,24 +45,8 @@ class HotSyncHost(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def run_host(self, *arguments, host=None, expect=0):
-        command = ([ARGS.emulator] if windows() else []) + [host or self.installed_host]
-        command += [host_path(a) if a.startswith("/") else a for a in arguments]
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=120)
-        encoding = "cp1252" if windows() else "utf-8"
-        out = result.stdout.decode(encoding, "replace").replace("\r\n", "\n")
-        err = result.stderr.decode(encoding, "replace").replace("\r\n", "\n")
-        self.assertEqual(result.returncode, expect,
-                         "hotsync %s\n--- out\n%s--- err\n%s" % (" ".join(arguments), out, err))
-        return out, err
-
     def boxes(self):
-        if not os.path.exists(self.boxes_file()):
-            return []
-        return read_bytes(self.boxes_file()).decode("cp1252").splitlines()
-
-    def boxes_file(self):
-        return self.boxes_path
+        return read_boxes(self.boxes_path)
 
     def user_folder(self):
         return os.path.join(self.desk, "PalmUser")
@@ -172,7 +95,7 @@ class HotSyncHost(unittest.TestCase):
                                            ("TST2", self.conduits[1], b"1")):
             self.assertEqual(conduits[creator], {
                 "Type": b"1",
-                "Name": host_path(library).encode(),
+                "Name": self.program.path(library).encode(),
                 "Title": b"Test conduit " + creator.encode(),
                 "Directory": b"Test" + creator.encode(),
                 "File": b"Test" + creator.encode() + b".dat",
@@ -186,9 +109,9 @@ class HotSyncHost(unittest.TestCase):
         # A second registration of the same creator is refused by the Conduit Manager, in a box.
         _, err = self.run_host("register", self.conduits[0], expect=1)
         self.assertEqual(self.boxes(), [
-            "none\tTestConduitTST1\tError -1005 :The creator ID that you specified to use as a new creator ID in "
-            "the configuration entries is already in use."])
-        os.remove(self.boxes_file())
+            ("none", b"TestConduitTST1", b"Error -1005 :The creator ID that you specified to use "
+             b"as a new creator ID in the configuration entries is already in use.")])
+        os.remove(self.boxes_path)
 
     def check_handheld(self):
         for creator in ("TST1", "TST2"):
@@ -226,7 +149,7 @@ class HotSyncHost(unittest.TestCase):
     def test_04_two_hotsyncs(self):
         out, _ = self.run_host("sync", "--handheld", self.handheld)
         self.check_sync(out, 0)
-        out, _ = self.run_host("sync", "--handheld=" + host_path(self.handheld))
+        out, _ = self.run_host("sync", "--handheld=" + self.program.path(self.handheld))
         self.check_sync(out, 8)
         self.assertEqual(self.boxes(), [])
 
@@ -246,13 +169,7 @@ class HotSyncHost(unittest.TestCase):
         self.assertIn("does not exist", err)
 
     def test_06_configure(self):
-        command = ([ARGS.emulator] if windows() else []) + [self.installed_host, "configure",
-                                                             "TST1"]
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=120)
-        out = result.stdout.decode("cp1252", "replace")
-        if b"has no entry point CfgConduit" in result.stderr:
-            self.skipTest("the conduit library has no CfgConduit yet")
-        self.assertEqual(result.returncode, 0, out + result.stderr.decode("cp1252", "replace"))
+        out, _ = self.run_host("configure", "TST1")
         self.assertIn("CfgConduit answered 0; new sync type 3, sync preference 1", out)
         _, err = self.run_host("configure", "NONE", expect=1)
         self.assertIn("No conduit is registered for the creator NONE", err)
