@@ -4,8 +4,10 @@ leave: the desktop's key files and HotSync log, the handheld's .pdb files, the r
 boxes."""
 
 import os
+import shutil
 import struct
 import subprocess
+import tempfile
 import unittest
 
 CORE_KEY = "[Software\\U.S. Robotics\\Pilot Desktop\\Core]"
@@ -133,11 +135,39 @@ class HostProgram:
 
 
 class HostTestCase(unittest.TestCase):
-    """A test of the host program; the class sets `program` (a HostProgram) and
-    `installed_host`, the host program of its installed desktop."""
+    """A test of the host program in a work folder of its own (set_up_work): the desktop `desk`
+    that it installs, the handheld folder `handheld`, the recorded message boxes, the registry
+    file of the Linux twin, and the conduit libraries."""
 
     program = None
     installed_host = None
+
+    @classmethod
+    def set_up_work(cls, prefix, host, emulator, libraries):
+        """Makes the work folder; answers the copies of `libraries`, which lie in a folder of
+        their own, as a user installs them."""
+        cls.work = tempfile.mkdtemp(prefix=prefix)
+        cls.desk = os.path.join(cls.work, "desk")
+        cls.handheld = os.path.join(cls.work, "handheld")
+        cls.boxes_path = os.path.join(cls.work, "boxes.txt")
+        cls.env = dict(os.environ)
+        cls.program = HostProgram(emulator, cls.env)
+        cls.env["KVR_MESSAGE_BOXES"] = cls.program.path(cls.boxes_path)
+        cls.env["KVR_REGISTRY"] = os.path.join(cls.work, "registry.txt")
+        cls.installed_host = os.path.join(cls.desk, os.path.basename(host))
+        os.makedirs(os.path.join(cls.work, "conduits"))
+        copies = []
+        for library in libraries:
+            copies.append(os.path.join(cls.work, "conduits", os.path.basename(library)))
+            shutil.copy(library, copies[-1])
+        return copies
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def boxes(self):
+        return read_boxes(self.boxes_path)
 
     def run_host(self, *arguments, host=None, expect=0):
         code, out, err = self.program.run(host or self.installed_host, *arguments)

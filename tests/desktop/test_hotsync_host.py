@@ -6,47 +6,19 @@ HotSync log, refresh count) and in the handheld's .pdb files."""
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
-from hotsync_support import (CORE_KEY, HostProgram, HostTestCase, read_boxes, read_bytes,
-                             read_ini, read_log, read_pdb, write_bytes)
+from hotsync_support import (CORE_KEY, HostTestCase, read_bytes, read_ini, read_log, read_pdb,
+                             write_bytes)
 
 ARGS = None
-
-
-def windows():
-    return bool(ARGS.emulator)
 
 
 class HotSyncHost(HostTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="kvr-host-")
-        cls.desk = os.path.join(cls.work, "desk")
-        cls.handheld = os.path.join(cls.work, "handheld")
-        cls.boxes_path = os.path.join(cls.work, "boxes.txt")
-        cls.env = dict(os.environ)
-        cls.program = HostProgram(ARGS.emulator, cls.env)
-        cls.env["KVR_MESSAGE_BOXES"] = cls.program.path(cls.boxes_path)
-        cls.env["KVR_REGISTRY"] = os.path.join(cls.work, "registry.txt")
-        # The conduits are loaded from a folder of their own, as a user installs them.
-        cls.conduits = []
-        os.makedirs(os.path.join(cls.work, "conduits"))
-        for library in ARGS.conduits:
-            copy = os.path.join(cls.work, "conduits", os.path.basename(library))
-            shutil.copy(library, copy)
-            cls.conduits.append(copy)
-        cls.installed_host = os.path.join(cls.desk, os.path.basename(ARGS.host))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
-
-    def boxes(self):
-        return read_boxes(self.boxes_path)
+        cls.conduits = cls.set_up_work("kvr-host-", ARGS.host, ARGS.emulator, ARGS.conduits)
 
     def user_folder(self):
         return os.path.join(self.desk, "PalmUser")
@@ -78,7 +50,7 @@ class HotSyncHost(HostTestCase):
         users = read_ini(os.path.join(self.desk, "Users.ini"))
         self.assertEqual(users, {"1": {"Name": b"Palm User", "Directory": b"PalmUser"}})
         self.assertTrue(os.path.isdir(self.user_folder()))
-        if not windows():
+        if not self.program.windows():
             registry = read_bytes(self.env["KVR_REGISTRY"]).decode()
             self.assertIn(CORE_KEY + "\nHotSyncPath=REG_SZ:" + self.installed_host, registry)
         # Installing again keeps the desktop's users.

@@ -16,11 +16,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from hotsync_support import (HostProgram, HostTestCase, read_boxes, read_bytes, read_ini,
-                             read_log, read_pdb, tree, write_bytes)
+from hotsync_support import (HostTestCase, read_bytes, read_ini, read_log, read_pdb, tree,
+                             write_bytes)
 
 ARGS = None
 
@@ -114,20 +113,9 @@ def load_demo_site():
 class KavorandaHotSync(HostTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="kvr-kavoranda-")
-        cls.desk = os.path.join(cls.work, "desk")
-        cls.handheld = os.path.join(cls.work, "handheld")
-        cls.boxes_path = os.path.join(cls.work, "boxes.txt")
-        cls.env = dict(os.environ)
-        cls.program = HostProgram(ARGS.emulator, cls.env)
-        cls.env["KVR_MESSAGE_BOXES"] = cls.program.path(cls.boxes_path)
-        cls.env["KVR_REGISTRY"] = os.path.join(cls.work, "registry.txt")
-        # The conduit is loaded from a folder of its own, as a user installs it: no Palm library
-        # lies beside it, so it finds the HotSync folder through the registry.
-        os.makedirs(os.path.join(cls.work, "conduits"))
-        cls.conduit = os.path.join(cls.work, "conduits", os.path.basename(ARGS.conduit))
-        shutil.copy(ARGS.conduit, cls.conduit)
-        cls.installed_host = os.path.join(cls.desk, os.path.basename(ARGS.host))
+        # No Palm library lies beside the conduit, so it finds the HotSync folder through the
+        # registry.
+        cls.conduit, = cls.set_up_work("kvr-kavoranda-", ARGS.host, ARGS.emulator, [ARGS.conduit])
 
         # The news site of examples/ on the loopback server, naming that server as its site.
         server = os.environ["KVR_HTTP_SERVER_DIR"]
@@ -141,10 +129,6 @@ class KavorandaHotSync(HostTestCase):
                                    cls.served("Estrut.txt"))
         assert count == 1, "examples/Estrut.txt names no Site"
         cls.serve("Estrut.txt", structure)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     @classmethod
     def served(cls, name):
@@ -199,7 +183,7 @@ class KavorandaHotSync(HostTestCase):
         ])
         # The host shows the entries of this HotSync as text.
         self.assertIn(FINISHED.decode("cp1252"), out.split("HotSync log:\n")[1])
-        self.assertEqual(read_boxes(self.boxes_path), [])
+        self.assertEqual(self.boxes(), [])
         return self.requests()[requests_start:]
 
     def check_handheld(self, structure, news):
@@ -223,7 +207,7 @@ class KavorandaHotSync(HostTestCase):
         }})
         self.assertEqual(self.log(), [(-1, "", REGISTERED)])
         self.assertEqual(read_ini(self.desk_file("Desktop.ini"))["HotSyncApi"]["Refreshes"], b"1")
-        self.assertEqual(read_boxes(self.boxes_path), [])
+        self.assertEqual(self.boxes(), [])
 
     def test_02_handheld_site(self):
         subprocess.run([sys.executable, os.path.join(ARGS.source, "scripts", "demo-site.py"),
@@ -290,7 +274,7 @@ class KavorandaHotSync(HostTestCase):
         out, _ = self.run_host("configure", "KVRA")
         # The conduit has nothing to configure on the desktop: a box, and the record unchanged.
         self.assertIn("CfgConduit answered 0; new sync type 0, sync preference 0\n", out)
-        self.assertEqual(read_boxes(self.boxes_path),
+        self.assertEqual(self.boxes(),
                          [("information", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
         os.remove(self.boxes_path)
         self.assertEqual(self.log(), log)
@@ -320,7 +304,7 @@ class KavorandaHotSync(HostTestCase):
         self.assertEqual(read_ini(self.desk_file("Conduits.ini")), {})
         self.assertEqual(read_ini(self.desk_file("Desktop.ini"))["HotSyncApi"]["Refreshes"], b"2")
         self.assertEqual(self.log(), log + [(-1, "", UNREGISTERED)])
-        self.assertEqual(read_boxes(self.boxes_path), [])
+        self.assertEqual(self.boxes(), [])
 
 
 def main():
