@@ -19,3 +19,16 @@ function(kvr_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
                        ENVIRONMENT "KVR_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endfunction()
+
+# The test program of one folder of tests: every *.cpp of the folder, linked with LIBS, and the
+# further set-up of the folder (servers, data, extra libraries) from its *.cmake files.
+macro(kvr_test_folder name)
+  file(GLOB _kvr_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_kvr_sources)
+    kvr_add_test(${name} SOURCES ${_kvr_sources} ${ARGN})
+  endif()
+  file(GLOB _kvr_fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(_kvr_fragment ${_kvr_fragments})
+    include(${_kvr_fragment})
+  endforeach()
+endmacro()
