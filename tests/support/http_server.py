@@ -31,6 +31,15 @@ below /__test/ are answered by the server itself:
     /__test/large?size=N      N bytes, byte i being i % 251 (chunked when &chunked=1)
     /__test/echo              the request line and the headers as received, as the body
 
+A served file FILE may have a fault: a file FILE.fault beside it holding one line makes the
+server answer FILE's path as that line says, until the .fault file is deleted:
+
+    status CODE     the status CODE with a short body
+    cut N           announces FILE's length, sends its first N bytes and closes the connection
+    drip SECONDS    announces FILE's length and sends one byte of it every SECONDS seconds
+    endless         status 200 with no length, then bytes without end (close-delimited)
+    stall           reads the request and never answers
+
 The server never outlives the test run: it stops on `stop`, when the process that ran `start`
 (ctest) ends, and at the latest after --lifetime seconds (3600 by default).
 """
@@ -95,10 +104,63 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             time.sleep(0.2)
         self.close_connection = True
 
+    def answer_fault(self, path):
+        """Answers the request as FILE.fault says, when the served file has one."""
+        served = self.translate_path(path)
+        try:
+            with open(served + ".fault", encoding="ascii") as f:
+                words = f.read().split()
+        except (FileNotFoundError, NotADirectoryError, IsADirectoryError):
+            return False
+        kind, argument = (words + ["", ""])[:2]
+        if kind == "status":
+            self.send_body(int(argument), b"status %s\n" % argument.encode("ascii"), "text/plain")
+            return True
+        if kind == "stall":
+            self.wait_for_stop()
+            return True
+        if kind == "endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = b"[1]\r\nTitulo=" + b"x" * 65500 + b"\r\n"
+            self.close_connection = True
+            try:
+                while not self.server.stopping.is_set():
+                    self.wfile.write(block)
+            except OSError:
+                pass
+            return True
+        with open(served, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.close_connection = True
+        try:
+            if kind == "cut":
+                self.wfile.write(body[:int(argument)])
+            elif kind == "drip":
+                for i in range(len(body)):
+                    if self.server.stopping.is_set():
+                        break
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(float(argument))
+            else:
+                raise ValueError("unknown fault %r in %s.fault" % (kind, served))
+        except OSError:
+            pass
+        return True
+
     def do_GET(self):  # noqa: N802 - the base class's name
         self.record_request()
         url = urllib.parse.urlsplit(self.path)
         if not url.path.startswith("/__test/"):
+            if self.answer_fault(url.path):
+                return None
             return super().do_GET()
         query = urllib.parse.parse_qs(url.query)
         name = url.path[len("/__test/"):]
