@@ -1,5 +1,7 @@
 #include "news/DataModule.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -35,12 +37,23 @@ std::array<std::string, 3> NomesTopicos = {"", "Notícias da literatura médica"
 
 namespace {
 
-std::chrono::milliseconds InitialDownloadTimeLimit() {
-  if (const char* text = std::getenv("KVR_HTTP_STALL_SECONDS"); text != nullptr) {
-    std::int32_t seconds = 0;
-    if (TryStrToInt(text, seconds) && seconds > 0) return std::chrono::seconds(seconds);
-  }
-  return std::chrono::seconds(60);
+// A limit from the environment: the variable's positive number, or the default.
+std::int64_t EnvironmentLimit(const char* variable, std::int64_t standard) {
+  std::int64_t value = 0;
+  const char* text = std::getenv(variable);
+  return text != nullptr && TryStrToInt64(text, value) && value > 0 ? value : standard;
+}
+
+std::chrono::seconds EnvironmentSeconds(const char* variable, std::chrono::seconds standard) {
+  // Beyond a year a time limit means nothing more.
+  constexpr std::int64_t kYear = 366 * 24 * 3600;
+  return std::chrono::seconds(std::min(EnvironmentLimit(variable, standard.count()), kYear));
+}
+
+std::size_t EnvironmentBytes(const char* variable, std::size_t standard) {
+  auto bytes =
+      static_cast<std::uint64_t>(EnvironmentLimit(variable, static_cast<std::int64_t>(standard)));
+  return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SIZE_MAX));
 }
 
 const char* const kCopiaEstrutura = "CofCondKvrMv.qzt";
@@ -88,7 +101,12 @@ void SetField(ThskPalmRemoteTable& table, const char* name, const std::string& v
 
 }  // namespace
 
-std::chrono::milliseconds TempoLimiteDownload = InitialDownloadTimeLimit();
+std::chrono::milliseconds TempoLimiteDownload =
+    EnvironmentSeconds("KVR_HTTP_STALL_SECONDS", std::chrono::seconds(60));
+std::chrono::milliseconds TempoTotalDownload =
+    EnvironmentSeconds("KVR_HTTP_TOTAL_SECONDS", std::chrono::minutes(10));
+std::size_t TamanhoMaximoDownload =
+    EnvironmentBytes("KVR_HTTP_MAX_BYTES", std::size_t{64} * 1024 * 1024);
 
 std::string NumeroParaTexto(std::int32_t Valor, std::int32_t Largura, std::int32_t Base,
                             bool Negativo, char Preenchimento) {
@@ -484,6 +502,8 @@ void TDados::BaixaTopico(int Topico) {
 std::string TDados::PegaHtml(const std::string& URL) {
   os::HttpGetOptions options;
   options.stallTimeout = TempoLimiteDownload;
+  options.totalTimeout = TempoTotalDownload;
+  options.maxBytes = TamanhoMaximoDownload;
   return os::HttpGet(URL, options);
 }
 

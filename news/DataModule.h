@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,9 +28,13 @@ extern std::string DataNova;
 extern std::int32_t VersaoPrograma;
 extern std::array<std::string, 3> NomesTopicos;  // entries 1 and 2
 
-// How long a download may go without receiving anything before it fails. It starts at 60
-// seconds, or at KVR_HTTP_STALL_SECONDS when that environment variable holds a number.
+// The limits of every download, each from its environment variable when that holds a positive
+// number: how long a download may go without receiving anything (KVR_HTTP_STALL_SECONDS, 60
+// seconds), how long it may take in all (KVR_HTTP_TOTAL_SECONDS, 10 minutes) and how many bytes
+// its body may have (KVR_HTTP_MAX_BYTES, 64 MiB). Past any of them it fails.
 extern std::chrono::milliseconds TempoLimiteDownload;
+extern std::chrono::milliseconds TempoTotalDownload;
+extern std::size_t TamanhoMaximoDownload;
 
 // The data module while the library is loaded; made and freed by the library's start-up and
 // close-down.

@@ -1,10 +1,89 @@
 #include "os/Http.h"
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
+
+#include "os/HttpTransfer.h"
 
 namespace os {
 
 EHttpError::~EHttpError() = default;
+
+HttpDeadline::HttpDeadline(const HttpGetOptions& options)
+    // Beyond a year a time limit means nothing more; the clock's range ends far after it.
+    : end_(Clock::now() +
+           std::min<std::chrono::milliseconds>(options.totalTimeout, std::chrono::hours(24 * 366))),
+      stall_(options.stallTimeout) {}
+
+bool HttpDeadline::Passed() const {
+  return Clock::now() >= end_;
+}
+
+std::chrono::milliseconds HttpDeadline::NextWait() const {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now());
+  return std::max(std::min(left, stall_), std::chrono::milliseconds(1));
+}
+
+bool HttpBody::Announce(std::uint64_t length) {
+  if (length > limit_) return false;
+  bytes_.reserve(static_cast<std::size_t>(length));
+  return true;
+}
+
+bool HttpBody::Append(const char* data, std::size_t count) {
+  std::size_t size = bytes_.size();
+  if (count > limit_ - std::min(size, limit_)) return false;
+  if (size + count > bytes_.capacity()) {
+    // A new buffer of twice the size, but not past the limit: the string's own growth might
+    // round a request up beyond it.
+    std::size_t capacity = bytes_.capacity() > limit_ / 2 ? limit_ : 2 * bytes_.capacity();
+    std::string grown;
+    grown.reserve(std::max(capacity, size + count));
+    grown.append(bytes_);
+    bytes_.swap(grown);
+  }
+  bytes_.append(data, count);
+  return true;
+}
+
+bool ParseContentLength(std::string_view text, std::uint64_t& length) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty()) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  length = value;
+  return true;
+}
+
+void RaiseStalled(const HttpUrl& url, std::chrono::milliseconds stallTimeout) {
+  throw EHttpError(Format("No data from %s:%d for %d ms",
+                          {url.host, url.port, static_cast<std::int64_t>(stallTimeout.count())}));
+}
+
+void RaiseTimedOut(const HttpUrl& url, std::chrono::milliseconds totalTimeout) {
+  throw EHttpError(Format("The download from %s:%d did not end within %d ms",
+                          {url.host, url.port, static_cast<std::int64_t>(totalTimeout.count())}));
+}
+
+void RaiseTooLarge(const HttpUrl& url, std::size_t maxBytes) {
+  throw EHttpError(
+      Format("The reply from %s:%d is longer than %d bytes", {url.host, url.port, maxBytes}));
+}
+
+void RaiseCut(std::uint64_t received, std::uint64_t announced) {
+  throw EHttpError(Format("The connection closed after %d of %d bytes", {received, announced}));
+}
+
+void RaiseBadLength(const HttpUrl& url) {
+  throw EHttpError(Format("The reply from %s:%d announces no valid length", {url.host, url.port}));
+}
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 #include <errno.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
+#include "os/HttpTransfer.h"
 #include "os/SystemError.h"
 
 namespace os {
@@ -43,20 +45,55 @@ struct CurlHandles {
 // What the callbacks gather while the transfer runs. No exception may cross libcurl's frames:
 // a failure inside a callback is kept here and the callback stops the transfer.
 struct Transfer {
-  std::string body;
+  Transfer(CURL* handle, const HttpGetOptions& options)
+      : easy(handle),
+        body(options.maxBytes),
+        deadline(options),
+        stallTimeout(options.stallTimeout) {}
+
+  CURL* easy;
+  HttpBody body;
+  HttpDeadline deadline;
+  std::chrono::milliseconds stallTimeout;
   std::string statusLine;
   std::exception_ptr failure;
   Clock::time_point lastProgress = Clock::now();
   curl_off_t lastUploaded = 0;
-  std::chrono::milliseconds stallTimeout{};
+  bool bodyStarted = false;
+  bool refused = false;  // the final reply's status is outside 2xx: its body is not wanted
   bool stalled = false;
+  bool timedOut = false;
+  bool tooLarge = false;
 };
+
+// The first bytes of the body: the headers are in. A body of a refused reply is not read; a
+// body of announced length gets its room at once, or fails at once when it is too long.
+bool StartBody(Transfer& transfer) {
+  transfer.bodyStarted = true;
+  long status = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status > 299) {
+    transfer.refused = true;
+    return false;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length >= 0 && !transfer.body.Announce(static_cast<std::uint64_t>(length))) {
+    transfer.tooLarge = true;
+    return false;
+  }
+  return true;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   std::size_t length = size * count;
   try {
-    transfer->body.append(data, length);
+    if (!transfer->bodyStarted && !StartBody(*transfer)) return CURL_WRITEFUNC_ERROR;
+    if (!transfer->body.Append(data, length)) {
+      transfer->tooLarge = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
   } catch (...) {
     transfer->failure = std::current_exception();
     return CURL_WRITEFUNC_ERROR;
@@ -93,6 +130,10 @@ int OnProgress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_of
     transfer->lastUploaded = ulnow;
     transfer->lastProgress = now;
   }
+  if (transfer->deadline.Passed()) {
+    transfer->timedOut = true;
+    return 1;
+  }
   if (now - transfer->lastProgress >= transfer->stallTimeout) {
     transfer->stalled = true;
     return 1;
@@ -100,9 +141,8 @@ int OnProgress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_of
   return 0;
 }
 
-[[noreturn]] void RaiseStalled(const HttpUrl& url, std::chrono::milliseconds timeout) {
-  throw EHttpError(Format("No data from %s:%d for %d ms",
-                          {url.host, url.port, static_cast<std::int64_t>(timeout.count())}));
+long Milliseconds(std::chrono::milliseconds duration) {
+  return static_cast<long>(std::clamp<std::int64_t>(duration.count(), 1, 0x7FFFFFFF));
 }
 
 template <typename T>
@@ -124,8 +164,7 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   if (handles.easy == nullptr) throw EHttpError("The HTTP client cannot be initialised");
   CURL* easy = handles.easy;
 
-  Transfer transfer;
-  transfer.stallTimeout = options.stallTimeout;
+  Transfer transfer(easy, options);
   char errorText[CURL_ERROR_SIZE] = {};
   std::string request = Format("http://%s:%d%s", {parsed.host, parsed.port, parsed.target});
   std::string accept = "Accept: " + options.accept;
@@ -144,7 +183,9 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   // No proxy from the environment, no signals (the caller's thread is the host's).
   Set(easy, CURLOPT_PROXY, "");
   Set(easy, CURLOPT_NOSIGNAL, 1L);
-  Set(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.stallTimeout.count()));
+  // The progress callback watches both limits; libcurl's own time-outs stand behind it.
+  Set(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.stallTimeout));
+  Set(easy, CURLOPT_TIMEOUT_MS, Milliseconds(options.totalTimeout));
   Set(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   Set(easy, CURLOPT_WRITEDATA, &transfer);
   Set(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -161,10 +202,19 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
       throw EHttpError(SystemErrorText(ENOMEM));
     }
   }
+  if (transfer.tooLarge) RaiseTooLarge(parsed, options.maxBytes);
+  if (transfer.timedOut || (result == CURLE_OPERATION_TIMEDOUT && transfer.deadline.Passed())) {
+    RaiseTimedOut(parsed, options.totalTimeout);
+  }
   if (transfer.stalled || result == CURLE_OPERATION_TIMEDOUT) {
     RaiseStalled(parsed, options.stallTimeout);
   }
-  if (result != CURLE_OK) {
+  if (result != CURLE_OK && !transfer.refused) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (result == CURLE_PARTIAL_FILE && announced >= 0) {
+      RaiseCut(transfer.body.Size(), static_cast<std::uint64_t>(announced));
+    }
     long osError = 0;
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
     if (result == CURLE_COULDNT_CONNECT && osError != 0) {
@@ -178,7 +228,7 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
     throw EHttpError(transfer.statusLine.empty() ? Format("HTTP status %d", {status})
                                                  : transfer.statusLine);
   }
-  return std::move(transfer.body);
+  return transfer.body.Take();
 }
 
 }  // namespace os

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <new>
 
+#include "os/HttpTransfer.h"
 #include "os/SystemError.h"
 
 namespace os {
@@ -45,15 +47,15 @@ std::string Narrow(const wchar_t* text, std::size_t length) {
   return narrow;
 }
 
-[[noreturn]] void RaiseStalled(const HttpUrl& url, std::chrono::milliseconds timeout) {
-  throw EHttpError(Format("No data from %s:%d for %d ms",
-                          {url.host, url.port, static_cast<std::int64_t>(timeout.count())}));
-}
-
-[[noreturn]] void RaiseLastError(const HttpUrl& url, std::chrono::milliseconds timeout) {
+// The last error of the HTTP functions. A wait for data that ran out, reported by them or by
+// the socket beneath, is the stall time-out's or the total time's.
+[[noreturn]] void RaiseLastError(const HttpUrl& url, const HttpGetOptions& options,
+                                 const HttpDeadline& deadline) {
   DWORD code = GetLastError();
-  // A wait for data that ran out is reported by the HTTP functions or by the socket beneath.
-  if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT) RaiseStalled(url, timeout);
+  if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT) {
+    if (deadline.Passed()) RaiseTimedOut(url, options.totalTimeout);
+    RaiseStalled(url, options.stallTimeout);
+  }
   throw EHttpError(SystemErrorText(static_cast<int>(code)));
 }
 
@@ -83,33 +85,32 @@ void SetNumberOption(HINTERNET handle, DWORD option, DWORD value) {
 
 std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   HttpUrl parsed = ParseHttpUrl(url);
-  auto milliseconds = options.stallTimeout.count();
-  int timeout = milliseconds <= 0            ? 1
-                : milliseconds >= 0x7FFFFFFF ? 0x7FFFFFFF
-                                             : static_cast<int>(milliseconds);
+  HttpDeadline deadline(options);
+  auto nextWait = [&deadline] {
+    return static_cast<int>(std::min<std::int64_t>(deadline.NextWait().count(), 0x7FFFFFFF));
+  };
+  auto fail = [&] { RaiseLastError(parsed, options, deadline); };
 
   // A direct connection: no proxy of the system's settings. The system's HTTP client keeps no
   // cache; every download has a connection of its own, closed when it ends.
   HttpHandle session(WinHttpOpen(Wide(options.userAgent).c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (session.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
-  // Resolving the name, connecting, sending and every wait for data fail after the stall time.
-  if (!WinHttpSetTimeouts(session.Get(), timeout, timeout, timeout, timeout)) {
-    RaiseLastError(parsed, options.stallTimeout);
-  }
+  if (session.Get() == nullptr) fail();
+  // Resolving the name, connecting, sending and every wait for data fail after the stall time,
+  // or sooner when the total time runs out first.
+  int wait = nextWait();
+  if (!WinHttpSetTimeouts(session.Get(), wait, wait, wait, wait)) fail();
 
   // The system's functions take an IPv6 address without its brackets.
   std::string host = parsed.host;
   if (host.size() >= 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
   HttpHandle connection(WinHttpConnect(session.Get(), Wide(host).c_str(), parsed.port, 0));
-  if (connection.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
+  if (connection.Get() == nullptr) fail();
 
   HttpHandle request(WinHttpOpenRequest(connection.Get(), L"GET", Wide(parsed.target).c_str(),
                                         L"HTTP/1.1", WINHTTP_NO_REFERER,
                                         WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
-  if (request.Get() == nullptr) RaiseLastError(parsed, options.stallTimeout);
-  SetNumberOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
-                  static_cast<DWORD>(timeout));
+  if (request.Get() == nullptr) fail();
   SetNumberOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY,
                   WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
   SetNumberOption(request.Get(), WINHTTP_OPTION_DISABLE_FEATURE,
@@ -117,17 +118,20 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   SetNumberOption(request.Get(), WINHTTP_OPTION_AUTOLOGON_POLICY,
                   WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
 
+  // The whole head of the reply must come within the stall time, or what is left of the total.
+  SetNumberOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+                  static_cast<DWORD>(nextWait()));
+
   std::wstring headers = Wide("Accept: " + options.accept);
   if (!WinHttpSendRequest(request.Get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                          WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-      !WinHttpReceiveResponse(request.Get(), nullptr)) {
-    RaiseLastError(parsed, options.stallTimeout);
+                          WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    fail();
   }
+  if (!WinHttpReceiveResponse(request.Get(), nullptr)) fail();
+  if (deadline.Passed()) RaiseTimedOut(parsed, options.totalTimeout);
 
   DWORD status = 0;
-  if (!QueryNumber(request.Get(), WINHTTP_QUERY_STATUS_CODE, status)) {
-    RaiseLastError(parsed, options.stallTimeout);
-  }
+  if (!QueryNumber(request.Get(), WINHTTP_QUERY_STATUS_CODE, status)) fail();
   if (status < 200 || status > 299) {
     std::string line = QueryText(request.Get(), WINHTTP_QUERY_VERSION);
     if (line.empty()) line = "HTTP";
@@ -137,29 +141,47 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
     throw EHttpError(line);
   }
 
-  std::string body;
+  // The announced length, which a transfer coding overrides. A reply of status 204 has no
+  // body, whatever length it announces.
+  HttpBody body(options.maxBytes);
+  std::uint64_t length = 0;
+  bool announced = false;
   try {
+    if (status != 204 && QueryText(request.Get(), WINHTTP_QUERY_TRANSFER_ENCODING).empty()) {
+      std::string text = QueryText(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH);
+      if (!text.empty()) {
+        if (!ParseContentLength(text, length)) RaiseBadLength(parsed);
+        announced = true;
+        if (!body.Announce(length)) RaiseTooLarge(parsed, options.maxBytes);
+      }
+    }
     char buffer[65536];
     for (;;) {
-      DWORD count = 0;
-      if (!WinHttpReadData(request.Get(), buffer, sizeof buffer, &count)) {
-        RaiseLastError(parsed, options.stallTimeout);
+      // The system's client reads on past the announced length when the server sends more.
+      DWORD wanted = sizeof buffer;
+      if (announced) {
+        wanted = static_cast<DWORD>(std::min<std::uint64_t>(wanted, length - body.Size()));
       }
+      if (wanted == 0) break;
+      if (deadline.Passed()) RaiseTimedOut(parsed, options.totalTimeout);
+      // A read waits until the whole buffer is filled, so each read takes only the bytes that
+      // have come: the limits are checked between any two of them.
+      SetNumberOption(request.Get(), WINHTTP_OPTION_RECEIVE_TIMEOUT,
+                      static_cast<DWORD>(nextWait()));
+      DWORD available = 0;
+      if (!WinHttpQueryDataAvailable(request.Get(), &available)) fail();
+      if (available == 0) break;
+      DWORD count = 0;
+      if (!WinHttpReadData(request.Get(), buffer, std::min(wanted, available), &count)) fail();
       if (count == 0) break;
-      body.append(buffer, count);
+      if (!body.Append(buffer, count)) RaiseTooLarge(parsed, options.maxBytes);
     }
   } catch (const std::bad_alloc&) {
     throw EHttpError(SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
   }
-  // The end of the data comes also when the server closes the connection early. A reply of
-  // status 204 has no body, whatever length it announces.
-  DWORD length = 0;
-  if (status != 204 && QueryNumber(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, length) &&
-      body.size() != length) {
-    throw EHttpError(Format("The connection closed after %d of %d bytes",
-                            {static_cast<std::uint64_t>(body.size()), length}));
-  }
-  return body;
+  // The end of the data comes also when the server closes the connection early.
+  if (announced && body.Size() != length) RaiseCut(body.Size(), length);
+  return body.Take();
 }
 
 }  // namespace os

@@ -145,6 +145,52 @@ TEST(HttpGet, DownloadWithoutProgressFailsAfterTheStallTime) {
   }
 }
 
+TEST(HttpGet, DownloadPastItsTotalTimeFails) {
+  // Bytes that keep coming, each well within the stall time, and a reply that never comes: the
+  // total time ends both, also when it is shorter than the stall time.
+  http_test::WriteServedFile("http_test/drip.txt", std::string(200, 'd'));
+  http_test::WriteServedFile("http_test/drip.txt.fault", "drip 0.05\n");
+  os::HttpGetOptions options;
+  options.stallTimeout = 20s;
+  options.totalTimeout = 1200ms;
+  std::string expected = "The download from 127.0.0.1:" + std::to_string(http_test::Port()) +
+                         " did not end within 1200 ms";
+  for (const char* path : {"/http_test/drip.txt", "/__test/stall", "/__test/stall-body"}) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf(Url(path), options), expected) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << path;
+  }
+  // A download that ends in time is not touched by the limit.
+  options.totalTimeout = 30s;
+  http_test::WriteServedFile("http_test/drip.txt.fault", "drip 0.01\n");
+  http_test::WriteServedFile("http_test/drip.txt", "[1]\r\n");
+  EXPECT_EQ(os::HttpGet(Url("/http_test/drip.txt"), options), "[1]\r\n");
+}
+
+TEST(HttpGet, BodyPastItsSizeLimitFails) {
+  http_test::WriteServedFile("http_test/endless.txt", "x");
+  http_test::WriteServedFile("http_test/endless.txt.fault", "endless\n");
+  os::HttpGetOptions options;
+  options.maxBytes = 100000;
+  std::string expected = "The reply from 127.0.0.1:" + std::to_string(http_test::Port()) +
+                         " is longer than 100000 bytes";
+  // A body without a length, one announcing more than the limit, and a chunked one.
+  for (const char* path : {"/http_test/endless.txt", "/__test/large?size=100001",
+                           "/__test/large?size=300000&chunked=1"}) {
+    EXPECT_EQ(FailureOf(Url(path), options), expected) << path;
+  }
+  // A body of exactly the limit is whole.
+  EXPECT_EQ(os::HttpGet(Url("/__test/large?size=100000"), options), Pattern(100000));
+  EXPECT_EQ(os::HttpGet(Url("/__test/large?size=100000&chunked=1"), options), Pattern(100000));
+}
+
+TEST(HttpGet, BodyShorterThanItsLengthFails) {
+  http_test::WriteServedFile("http_test/cut.txt", "[Versao]\r\nData=1\r\n");
+  http_test::WriteServedFile("http_test/cut.txt.fault", "cut 9\n");
+  EXPECT_EQ(FailureOf(Url("/http_test/cut.txt")), "The connection closed after 9 of 18 bytes");
+  EXPECT_EQ(FailureOf(Url("/__test/truncated")), "The connection closed after 10 of 1000 bytes");
+}
+
 TEST(HttpGet, BrokenOrRefusedConnectionFails) {
   EXPECT_FALSE(FailureOf(Url("/__test/truncated")).empty());
   std::string refused =
