@@ -379,6 +379,12 @@ std::uint64_t AnsweredBytes(const Variant& data) {
   return high < 0 ? 0 : static_cast<std::uint64_t>(high) + 1;
 }
 
+// Copies bytes between a record and a value. A count of 0 touches neither address, either of
+// which may then be null: a record whose fields take no bytes has no buffer.
+void CopyBytes(void* to, const void* from, std::size_t count) {
+  if (count > 0) std::memcpy(to, from, count);
+}
+
 // The largest record the Sync Manager's 16-bit buffer size can carry.
 constexpr std::uint64_t kMaxRecordSize = 0xFFFF;
 
@@ -473,7 +479,7 @@ void ThskPalmRemoteTable::RemoteToLocalRecord(const std::uint8_t* pData, std::in
         break;
       case ptDateTime: {
         ThskPalmDateTime palm;
-        std::memcpy(palm.data(), at, palm.size());
+        CopyBytes(palm.data(), at, palm.size());
         value = DateTimeToStr(PalmDateTimeToDateTime(palm));
         break;
       }
@@ -560,7 +566,7 @@ std::vector<std::uint8_t> ThskPalmRemoteTable::LocalToRemoteRecord() {
         // rest staying zero.
         std::size_t copied = static_cast<std::size_t>(
             std::min<std::uint64_t>(bytes.size(), IsVariableText(def) ? count - 1 : count));
-        std::memcpy(at, bytes.data(), copied);
+        CopyBytes(at, bytes.data(), copied);
         break;
       }
       case ptByte:
@@ -593,7 +599,7 @@ std::vector<std::uint8_t> ThskPalmRemoteTable::LocalToRemoteRecord() {
       case ptDateTime: {
         ThskPalmDateTime palm;
         DateTimeToPalmDateTime(palm, StrToDateTimeOrZero(text));
-        std::memcpy(at, palm.data(), palm.size());
+        CopyBytes(at, palm.data(), palm.size());
         break;
       }
     }

@@ -212,6 +212,17 @@ TEST(RecordCodec, CustomFieldOfSizeZeroTakesNoBytes) {
   EXPECT_EQ(table.Decode({5}), (std::vector<std::string>{"", "5"}));
 }
 
+TEST(RecordCodec, RecordWhoseFieldsTakeNoBytes) {
+  // The record is empty: nothing is copied into it, and it reads back as an empty record.
+  for (const auto& fields : {std::vector<TFieldSpec>{{ptCustom, 0}},
+                             std::vector<TFieldSpec>{{ptCustom, 0}, {ptCustom, -3}}}) {
+    TCodecTable table(fields);
+    EXPECT_EQ(table.Encode(std::vector<std::string>(fields.size(), "abc")), Bytes{});
+    EXPECT_EQ(table.Decode({}), std::vector<std::string>(fields.size()));
+    EXPECT_TRUE(table.RecordEmpty());
+  }
+}
+
 TEST(RecordCodec, ConversionErrorsNameTheText) {
   struct Case {
     TFieldSpec field;
