@@ -365,11 +365,16 @@ void WriteBigEndian(std::uint8_t* bytes, std::uint64_t value, int count) {
   }
 }
 
-// A double at single precision; values beyond its range become infinities.
+// A double at single precision, rounded to the nearest. A value a little beyond the largest
+// single (as its own text of 15 digits is) rounds to it; from half a step beyond it, where the
+// next step would be 2 to the 128th, values become infinities.
 float ToSingle(double value) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (value > kMax) return std::numeric_limits<float>::infinity();
-  if (value < -kMax) return -std::numeric_limits<float>::infinity();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr double kRoundsToInfinity = double{kMax} + 0x1p103;
+  if (value >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
+  if (value <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();
+  if (value > kMax) return kMax;
+  if (value < -kMax) return -kMax;
   return static_cast<float>(value);
 }
 
@@ -424,6 +429,13 @@ void ThskPalmRemoteTable::RemoteToLocalRecord(const std::uint8_t* pData, std::in
     const ThskPalmFieldType type = def.DataType();
     if (numAlign && IsEvenFixedSize(type) && p % 2 != 0) ++p;
     const std::uint64_t n = DefinedSize(def);
+    if (type == ptCustom && n == 0) {
+      // Raw bytes of size 0 take nothing of the record: they read as the empty text also at
+      // its end, where the encoder puts them after the last byte.
+      store(std::string());
+      p = AlignUp(p, defs.Alignment());
+      continue;
+    }
     if (p >= size) {
       if (!defs.StrictFields()) return;
       throw EPalmDBError(SPalmDbFieldBeyondRecord);

@@ -371,9 +371,10 @@ int DaysInMonth(int year, int month) {
 }
 
 // A value as whole days since 30 December 1899 and milliseconds into the day, rounded to the
-// millisecond; false for a value outside the dates of the calendar.
+// millisecond; false for a value outside the dates of the calendar. A time on the first day
+// lies below its whole value: days before day 0 count their time downwards.
 bool SplitDateTime(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
-  if (!std::isfinite(value) || value < kMinDateTime || value >= kEndDateTime) return false;
+  if (!std::isfinite(value) || value <= kMinDateTime - 1 || value >= kEndDateTime) return false;
   double whole = std::trunc(value);
   days = static_cast<std::int64_t>(whole);
   msecs = std::llround(std::fabs(value - whole) * static_cast<double>(kMSecsPerDay));
@@ -382,7 +383,7 @@ bool SplitDateTime(TDateTime value, std::int64_t& days, std::int64_t& msecs) {
     msecs -= kMSecsPerDay;
     days += value < 0 ? -1 : 1;
   }
-  return true;
+  return static_cast<double>(days) >= kMinDateTime && static_cast<double>(days) < kEndDateTime;
 }
 
 // Year, month and day of a day number counted from 1 January 0001 as day 1.

@@ -182,6 +182,10 @@ TEST(RecordCodec, ValuesOfEveryType) {
       {{ptSingle}, "1,5", {0x3F, 0xC0, 0, 0}, "1,5"},
       {{ptSingle}, "0,1", {0x3D, 0xCC, 0xCC, 0xCD}, "0,100000001490116"},
       {{ptSingle}, "", {0, 0, 0, 0}, "0"},
+      // The text of the largest single lies a little beyond it and still writes it.
+      {{ptSingle}, "3,40282346638529E38", {0x7F, 0x7F, 0xFF, 0xFF}, "3,40282346638529E38"},
+      {{ptSingle}, "-3,40282346638529E38", {0xFF, 0x7F, 0xFF, 0xFF}, "-3,40282346638529E38"},
+      {{ptSingle}, "3,5E38", {0x7F, 0x80, 0, 0}, "INF"},
       {{ptDouble}, "-2,5", {0xC0, 0x04, 0, 0, 0, 0, 0, 0}, "-2,5"},
       {{ptDate}, "15/03/2004", {0xC8, 0x6F}, "15/03/2004"},
       {{ptDate}, "", {0, 0}, "30/12/1899"},
@@ -192,6 +196,11 @@ TEST(RecordCodec, ValuesOfEveryType) {
        {0, 0x1E, 0, 0x2D, 0, 0x0D, 0, 0x0F, 0, 0x03, 0x07, 0xD4, 0, 0x01},
        "15/03/2004 13:45:30"},
       {{ptDateTime}, "", Bytes(14, 0), "30/12/1899"},
+      // A time on the first day of the calendar.
+      {{ptDateTime},
+       "01/01/0001 00:00:30",
+       {0, 0x1E, 0, 0, 0, 0, 0, 0x01, 0, 0x01, 0, 0x01, 0, 0x01},
+       "01/01/0001 00:00:30"},
       {{ptDateTime},
        "15/03/2004",
        {0, 0, 0, 0, 0, 0, 0, 0x0F, 0, 0x03, 0x07, 0xD4, 0, 0x01},
@@ -210,6 +219,14 @@ TEST(RecordCodec, CustomFieldOfSizeZeroTakesNoBytes) {
   TCodecTable table({{ptCustom, 0}, {ptByte}});
   EXPECT_EQ(table.Encode({"ignored", "5"}), Bytes{5});
   EXPECT_EQ(table.Decode({5}), (std::vector<std::string>{"", "5"}));
+  // As the last field it stands after the record's last byte, and the record reads back also
+  // with StrictFields; a field after it that takes bytes still finds the record short.
+  TCodecTable last({{ptByte}, {ptCustom, 0}, {ptCustom, 0}}, 4);
+  EXPECT_EQ(last.Encode({"5", "x", "y"}), (Bytes{5, 0, 0, 0}));
+  EXPECT_EQ(last.Decode({5, 0, 0, 0}), (std::vector<std::string>{"5", "", ""}));
+  EXPECT_EQ(last.Decode({5}), (std::vector<std::string>{"5", "", ""}));
+  TCodecTable then({{ptByte}, {ptCustom, 0}, {ptByte}});
+  EXPECT_THROW(then.Decode({5}), EPalmDBError);
 }
 
 TEST(RecordCodec, RecordWhoseFieldsTakeNoBytes) {

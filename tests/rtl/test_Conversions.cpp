@@ -108,7 +108,12 @@ TEST_F(Conversions, DecodeRoundTripsAndWeekdays) {
   DecodeDate(38061.9999999999, y, m, d);
   DecodeTime(38061.9999999999, h, n, s, ms);
   EXPECT_EQ(std::tuple(d, h, n, s, ms), std::tuple(16, 0, 0, 0, 0));
-  for (double bad : {double{NAN}, double{INFINITY}, 1e300, -693594.0, 2958466.0}) {
+  // A time on the first day of the calendar, which lies below the day's whole value.
+  DecodeDate(EncodeDate(1, 1, 1) - EncodeTime(0, 0, 30, 0), y, m, d);
+  DecodeTime(EncodeDate(1, 1, 1) - EncodeTime(0, 0, 30, 0), h, n, s, ms);
+  EXPECT_EQ(std::tuple(y, m, d, h, n, s), std::tuple(1, 1, 1, 0, 0, 30));
+  for (double bad : {double{NAN}, double{INFINITY}, 1e300, -693594.0, -693593.9999999999,
+                     2958465.9999999999, 2958466.0}) {
     DecodeDate(bad, y, m, d);
     EXPECT_EQ(std::tuple(y, m, d), std::tuple(0, 0, 0)) << bad;
     EXPECT_EQ(DayOfWeek(bad), 0);
