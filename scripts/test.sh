@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both targets and runs every test of both: the Linux twin
-# natively and under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows target under
-# Wine (with a virtual display for its windows).
+# natively and under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz harness for 30
+# seconds, the Windows target under Wine (with a virtual display for its windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,6 +24,9 @@ echo "== Linux, sanitizers"
 build build/asan -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON -DKVR_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure --parallel "$jobs"
+
+echo "== Linux, fuzzing"
+./scripts/fuzz.sh 30
 
 echo "== Windows (Wine)"
 build build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
