@@ -275,7 +275,7 @@ class KavorandaHotSync(HostTestCase):
         # The conduit has nothing to configure on the desktop: a box, and the record unchanged.
         self.assertIn("CfgConduit answered 0; new sync type 0, sync preference 0\n", out)
         self.assertEqual(self.boxes(),
-                         [("information", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
+                         [("none", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
         os.remove(self.boxes_path)
         self.assertEqual(self.log(), log)
 
