@@ -533,8 +533,8 @@ class NothingLostTest : public HotSyncTest {
     ServeSite("B", kTopic1, kTopic2);
     const bool complete = Records("DBConfKvrnd").at(0).at(1) == "B";
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(log_.Entries(), complete ? Logged({kStart, kUnchanged, kFinished})
-                                       : Logged({kStart, kFinished}));
+    EXPECT_EQ(log_.Entries(),
+              complete ? Logged({kStart, kUnchanged, kFinished}) : Logged({kStart, kFinished}));
     EXPECT_EQ(Records("DBNotKvrnd"), kNewNews);
     EXPECT_EQ(Records("DBConfKvrnd"), Configuration("B"));
   }
