@@ -16,6 +16,7 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "tests/palmdb/MessageOf.h"
+#include "tests/support/FormatSettingsScope.h"
 
 namespace {
 
@@ -900,6 +901,7 @@ TEST_F(RemoteTableTest, DesignTimeAndLoading) {
 }
 
 TEST_F(RemoteTableTest, FieldValuesByType) {
+  TFormatSettingsScope brazilian;
   auto table = std::make_unique<ThskPalmRemoteTable>(nullptr);
   table->SetTableName("Types");
   table->SetCreatorID("KVRA");
