@@ -379,13 +379,7 @@ TClassRegistry MakeDadosClasses() {
               [](ThskPalmRemoteTable& t) -> TPersistent& { return *t.FieldDefs(); })
       .Collection("FieldDefs",
                   [](ThskPalmRemoteTable& t) {
-                    ThskPalmFieldDefs* defs = t.FieldDefs();
-                    return TStoredCollectionTarget{
-                        [defs] { defs->BeginUpdate(); },
-                        [defs] {
-                          return TStoredTarget{defs->Add(), "ThskPalmFieldDef"};
-                        },
-                        [defs] { defs->EndUpdate(); }};
+                    return StoredCollection(*t.FieldDefs(), "ThskPalmFieldDef");
                   })
       .Property("ReadOnly",
                 [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetReadOnly(v.AsBoolean()); })

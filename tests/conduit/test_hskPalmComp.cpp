@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -197,6 +198,36 @@ TEST_F(PalmComponentTest, OpenConduitResultsAndTheComponentsEndEntries) {
     };
     EXPECT_EQ(OpenConduit(nullptr, nullptr), c.result) << c.name;
     EXPECT_EQ(log_.Entries(), c.entries) << c.name;
+  }
+}
+
+TEST_F(PalmComponentTest, AStartEntryLeftOpenByAnAbortIsClosedByTheNextRun) {
+  // The next run writes no start entry of its own; the component ends the one still open.
+  struct Case {
+    const char* name;
+    std::function<void()> next;  // the next run's handler
+    std::int32_t result;
+    std::vector<LogEntry> entries;
+    bool stillOpen;
+  };
+  const std::vector<Case> cases = {
+      {"returns", [] {}, 0, {{"KavorandaVuzoz", 20, 0}}, false},
+      {"fails", [] { throw Exception("x"); }, -1, {{"KavorandaVuzoz", 21, 0}}, false},
+      {"aborts again", [] { throw EAbort("x"); }, -1, {}, true},
+  };
+  for (const Case& c : cases) {
+    component_->AddLogEntry("reset", 20, false);
+    component_->OnExecConduit = [](const ThskSyncProperties*) {
+      HotSyncLog("", 19, false);
+      throw EAbort("cancelled");
+    };
+    EXPECT_EQ(OpenConduit(nullptr, nullptr), -1) << c.name;
+    EXPECT_TRUE(component_->SyncLogOpen()) << c.name;
+    log_.Clear();
+    component_->OnExecConduit = [&c](const ThskSyncProperties*) { c.next(); };
+    EXPECT_EQ(OpenConduit(nullptr, nullptr), c.result) << c.name;
+    EXPECT_EQ(log_.Entries(), c.entries) << c.name;
+    EXPECT_EQ(component_->SyncLogOpen(), c.stillOpen) << c.name;
   }
 }
 

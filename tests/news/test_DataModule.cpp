@@ -78,9 +78,9 @@ struct Item {
 std::string News(const std::vector<Item>& items) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    text += "[" + std::to_string(i + 1) + "]\r\nData=" + items[i].data +
-            "\r\nTitulo=" + items[i].titulo + "\r\nTexto=" + items[i].texto +
-            "\r\nBibliog=" + items[i].bibliog + "\r\n";
+    text.append("[").append(std::to_string(i + 1)).append("]\r\nData=").append(items[i].data);
+    text.append("\r\nTitulo=").append(items[i].titulo).append("\r\nTexto=").append(items[i].texto);
+    text.append("\r\nBibliog=").append(items[i].bibliog).append("\r\n");
   }
   return text;
 }

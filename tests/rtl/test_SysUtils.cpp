@@ -60,6 +60,9 @@ TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
   EXPECT_TRUE(AnsiSameText("Móvel", "MÓVEL"));
   EXPECT_FALSE(AnsiSameText("abc", "abd"));
   EXPECT_FALSE(AnsiSameText("abc", "abcd"));
+  // A view that holds no text at all is the empty text.
+  EXPECT_FALSE(AnsiSameText(std::string_view(), "Dado"));
+  EXPECT_TRUE(AnsiSameText(std::string_view(), ""));
 }
 
 TEST(Assertion, MessageNamesTheSourceFileAndLine) {
