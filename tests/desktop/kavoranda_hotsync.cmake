@@ -6,15 +6,18 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(WIN32)
   set(kvr_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   set(kvr_demo_target --windows)
+  # What ships: the library of the package (package.cmake).
+  set(kvr_conduit ${KVR_PACKAGE_DIR}/CondKavoraVuzoz.dll)
 else()
   set(kvr_emulator "")
   set(kvr_demo_target "")
+  set(kvr_conduit $<TARGET_FILE:CondKavoraVuzoz>)
 endif()
 
 add_test(NAME test_kavoranda_hotsync
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/test_kavoranda_hotsync.py
                  --host $<TARGET_FILE:hotsync> --emulator=${kvr_emulator}
-                 --conduit $<TARGET_FILE:CondKavoraVuzoz> --source ${CMAKE_SOURCE_DIR})
+                 --conduit ${kvr_conduit} --source ${CMAKE_SOURCE_DIR})
 
 # The demo takes this build folder as it stands and works in a folder of the test's own.
 add_test(NAME test_demo
@@ -28,3 +31,6 @@ set_tests_properties(test_kavoranda_hotsync test_demo PROPERTIES
                      TIMEOUT 600 RESOURCE_LOCK kvr_hotsync_registry
                      ENVIRONMENT "KVR_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 kvr_http_server_fixture(kavoranda_site test_kavoranda_hotsync)
+if(WIN32)
+  set_property(TEST test_kavoranda_hotsync APPEND PROPERTY FIXTURES_REQUIRED kvr_package)
+endif()
