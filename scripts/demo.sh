@@ -24,7 +24,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-usage() { sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; }
+# The usage is the comment at the top of this script.
+usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
 refuse() {
   echo "demo: $1" >&2
   echo "Usage: scripts/demo.sh [--windows] [--site URL] [WORK_FOLDER]" >&2

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The main job, scripts/demo.sh, as a user runs it: twice into one work folder (the first run
 registers the conduit and fills the handheld with the news of examples/, the second finds the
-data stamp unchanged and keeps them), once against a news service of its own (--site), and its
-usage and refusals."""
+data stamp unchanged and keeps them), once against a news service of its own (--site); and the
+usage and refusals of the README's two commands, scripts/demo.sh and scripts/test.sh."""
 
 import argparse
 import os
@@ -95,15 +95,25 @@ class Demo(unittest.TestCase):
         shutil.rmtree(state)
 
     def test_usage(self):
-        out, _ = self.run_demo("--help")
-        self.assertIn("scripts/demo.sh [--windows] [--site URL] [WORK_FOLDER]", out)
-        self.assertIn("--site URL", out)
-        for arguments, problem in ((["--frob"], 'unknown option "--frob"'),
-                                   (["--site"], "--site needs a URL"),
-                                   (["a", "b"], 'unexpected argument "b"')):
-            _, err = self.run_demo(*arguments, expect=2)
-            self.assertIn("demo: " + problem, err)
-            self.assertIn("Usage: scripts/demo.sh", err)
+        test_command = os.path.join(os.path.dirname(ARGS.script), "test.sh")
+        for script, synopsis, refusals in (
+                (ARGS.script, "scripts/demo.sh [--windows] [--site URL] [WORK_FOLDER]",
+                 ((["--frob"], 'demo: unknown option "--frob"'),
+                  (["--site"], "demo: --site needs a URL"),
+                  (["a", "b"], 'demo: unexpected argument "b"'))),
+                (test_command, "scripts/test.sh [--jobs N]",
+                 ((["--jobs", "2", "--frob"], 'test.sh: unknown option "--frob"'),
+                  (["--jobs", "many"], 'test.sh: --jobs needs a number, not "many"'))),
+        ):
+            result = subprocess.run([script, "--help"], capture_output=True, timeout=60)
+            self.assertEqual(result.returncode, 0)
+            self.assertIn(synopsis, result.stdout.decode())
+            for arguments, problem in refusals:
+                # Refused before anything is installed or built.
+                result = subprocess.run([script, *arguments], capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 2, arguments)
+                self.assertIn(problem, result.stderr.decode())
+                self.assertIn("Usage: " + synopsis, result.stderr.decode())
 
 
 def main():
