@@ -562,7 +562,8 @@ void Win32FormWindow::DrawLabel(const TLabel& label, HDC dc, RECT bounds) {
   int lineHeight = 0;
   const std::vector<TTextLine> lines = LinesOf(label, dc, bounds, lineHeight);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ToColorRef(label.Font().Color()));
+  SetTextColor(dc,
+               label.Enabled() ? ToColorRef(label.Font().Color()) : GetSysColor(COLOR_GRAYTEXT));
   const int width = bounds.right - bounds.left;
   int top = bounds.top;
   for (const TTextLine& line : lines) {
