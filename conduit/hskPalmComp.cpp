@@ -77,7 +77,12 @@ void ThskPalmComponent::ShowProgress(const std::string& Text) {
 void ThskPalmComponent::DoExecConduit(const ThskSyncProperties* props) {
   if (!OnExecConduit) return;
   try {
-    OnExecConduit(props);
+    // A failure of the C++ standard library ends the sync as any other failure does.
+    try {
+      OnExecConduit(props);
+    } catch (...) {
+      RaiseInExceptionTree();
+    }
   } catch (const Exception& failure) {
     // A silent abort is no failure of the sync: it leaves the log as the handler left it.
     if (typeid(failure) != typeid(EAbort) && FSyncLogOpen) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include "os/Locale.h"
 
@@ -13,6 +14,19 @@ EConvertError::~EConvertError() = default;
 EAssertionFailed::~EAssertionFailed() = default;
 EOSError::~EOSError() = default;
 EInvalidCast::~EInvalidCast() = default;
+EOutOfMemory::~EOutOfMemory() = default;
+
+void RaiseInExceptionTree() {
+  try {
+    throw;
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::exception& failure) {
+    throw Exception(failure.what());
+  }
+}
 
 namespace {
 

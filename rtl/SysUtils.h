@@ -60,6 +60,19 @@ class EInvalidCast : public Exception {
   ~EInvalidCast() override;
 };
 
+// The memory ran out: "Out of memory".
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+  ~EOutOfMemory() override;
+};
+
+// Called inside a handler: raises the failure being handled as one of this tree, so that a
+// handler of the tree sees every failure of the C++ standard library too. An Exception goes on
+// as it is, std::bad_alloc becomes EOutOfMemory, any other std::exception an Exception with its
+// text; anything else goes on unchanged.
+[[noreturn]] void RaiseInExceptionTree();
+
 // One argument of Format: an integer, a floating-point number or a text.
 class FormatArg {
  public:

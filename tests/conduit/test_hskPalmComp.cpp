@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "conduit/hskPalmComp.h"
@@ -172,6 +174,16 @@ TEST_F(PalmComponentTest, OpenConduitResultsAndTheComponentsEndEntries) {
        16387,
        {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
       {"sync error without start", false, [] { throw EPalmSyncError(-1007); }, -1007, {}},
+      {"out of memory after start",
+       true,
+       [] { throw std::bad_alloc(); },
+       -1,
+       {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
+      {"standard library failure after start",
+       true,
+       [] { throw std::length_error("x"); },
+       -1,
+       {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
       {"not an Exception", true, [] { throw 42; }, -1, {{"", 19, 0}}},
   };
   for (const Case& c : cases) {

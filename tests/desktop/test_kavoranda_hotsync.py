@@ -275,7 +275,7 @@ class KavorandaHotSync(HostTestCase):
         self.assertIn("CfgConduit answered 0 (succeeded); new sync type 0, sync preference 0\n",
                       out)
         self.assertEqual(self.boxes(),
-                         [("information", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
+                         [("none", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
         os.remove(self.boxes_path)
         self.assertEqual(self.log(), log)
         if not self.program.windows():
