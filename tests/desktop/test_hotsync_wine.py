@@ -17,7 +17,7 @@ ARGS = None
 REGISTERED = "Conduit Kavoranda Móvel instalado."
 OFFLINE = ("O módulo Kavoranda Móvel não foi atualizado porque a conexão com a Internet não está "
            "disponível.")
-NO_CONFIGURATION = 'message box (information) "Kavoranda Móvel": Este conduit não possui ' \
+NO_CONFIGURATION = 'message box (none) "Kavoranda Móvel": Este conduit não possui ' \
                    'configuração no desktop'
 # Nothing listens there: the HotSync finds the news service unreachable.
 SITE = "http://127.0.0.1:1/noticiasPalm"
