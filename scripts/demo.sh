@@ -74,8 +74,11 @@ else
   ./scripts/setup.sh
 
   echo "== Building the $target target (what is missing)"
+  # The Windows target is built as it ships (Release), like the test command builds it.
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  if [ $target = win32 ]; then options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"); fi
+  if [ $target = win32 ]; then
+    options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake")
+  fi
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
   fi

@@ -67,7 +67,8 @@ stage_asan() {
 
 stage_windows() {
   echo "== Windows (Wine)"
-  build build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # The configuration that ships: the package is made from this build.
+  build build/win32 -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
   ./scripts/wine-prefix.sh "$root/build/win32/wineprefix"
   KVR_WINEPREFIX="$root/build/win32/wineprefix" xvfb-run -a -s "-screen 0 1024x768x24" \
