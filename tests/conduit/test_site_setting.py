@@ -70,10 +70,10 @@ class SiteSetting(HostTestCase):
     def test_a_handheld_without_configuration_is_served_from_the_configured_site(self):
         self.run_host("install", self.desk, host=ARGS.host)
         out, _ = self.run_host("register", self.conduit)
-        self.assertIn("DllRegisterServer answered 0\n", out)
+        self.assertIn("DllRegisterServer answered 0 (S_OK: succeeded)\n", out)
 
-        out, _ = self.run_host("sync", "--handheld", self.handheld)
-        self.assertIn("OpenConduit answered 0\n", out)
+        out, _ = self.run_host("sync", "--create", "--handheld", self.handheld)
+        self.assertIn("OpenConduit answered 0 (succeeded)\n", out)
         log = [text for _, _, text in read_log(os.path.join(self.desk, "HotSync.log"))]
         self.assertIn(FINISHED, log)
         self.assertFalse([text for text in log if UNAVAILABLE in text], log)
