@@ -77,7 +77,12 @@ void ThskPalmComponent::ShowProgress(const std::string& Text) {
 void ThskPalmComponent::DoExecConduit(const ThskSyncProperties* props) {
   if (!OnExecConduit) return;
   try {
-    OnExecConduit(props);
+    // A failure of the C++ standard library ends the sync as any other failure does.
+    try {
+      OnExecConduit(props);
+    } catch (...) {
+      RaiseInExceptionTree();
+    }
   } catch (const Exception& failure) {
     // A silent abort is no failure of the sync: it leaves the log as the handler left it.
     if (typeid(failure) != typeid(EAbort) && FSyncLogOpen) {
@@ -268,9 +273,11 @@ std::int32_t KVR_CDECL DllRegisterServer() {
 std::int32_t KVR_CDECL DllUnregisterServer() {
   try {
     ThskPalmComponent& component = GetPalmComponent();
+    const bool removeDirs = component.DoUnregisterConduit();
+    // The creator as the unregister event left it.
     const std::string creator = component.CreatorID();
     // The folders go first: their names are asked of the Conduit Manager by the creator.
-    if (component.DoUnregisterConduit()) RemoveConduitDirectories(creator.c_str());
+    if (removeDirs) RemoveConduitDirectories(creator.c_str());
     if (CmRemoveConduitByCreatorID(creator.c_str()) > 0) {
       RefreshConduitInfo();
       return 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "news/FormAguarde.h"
 #include "news/IniFiles32.h"
@@ -64,6 +67,9 @@ const char* const kLinhaErroExecucao =
 const char* const kLinhaErroConfiguracao =
     "Erro durante sincronização do \"Kavoranda Móvel\". Mensagem original: ";
 const char* const kFinalizada = "Trasferência das notícias finalizada.";
+const char* const kSemInternet =
+    "O módulo Kavoranda Móvel não foi atualizado porque a conexão com a Internet não está "
+    "disponível.";
 
 // The status line of the wait window.
 void Status(const std::string& text) {
@@ -97,6 +103,163 @@ std::string Field(ThskPalmRemoteTable& table, const char* name) {
 
 void SetField(ThskPalmRemoteTable& table, const char* name, const std::string& value) {
   table.FieldByName(name)->SetAsString(value);
+}
+
+// Runs `steps` so that a failure of the C++ standard library (memory that runs out, a text too
+// long) reaches the run's handlers as an exception of the tree, like every other failure.
+template <typename Steps>
+void InExceptionTree(Steps&& steps) {
+  try {
+    steps();
+  } catch (...) {
+    RaiseInExceptionTree();
+  }
+}
+
+// Replaces every record of an open table by new records as one change, as far as a Sync Manager
+// without transactions allows. The new records are written after the old ones, and only then
+// are the old ones deleted, by record ID and the last first. When a step fails, what was done is
+// undone before the failure goes on: the new records written so far are deleted, and the old
+// records deleted so far are written again (their texts, category and attributes) after those
+// still there, so the table holds its old records in their order. Deleting by ID reads nothing,
+// so a record that cannot be decoded is deleted like any other; it is the one kind of record
+// that could not be written again.
+class TRecordReplacement {
+ public:
+  // Notes the records the table holds: their IDs, and the texts of those that can be decoded.
+  explicit TRecordReplacement(ThskPalmRemoteTable& table) : table_(table) {
+    const std::int32_t count = table_.RecordCount();
+    old_.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t index = 0; index < count; ++index) {
+      // Reading by index takes the record's ID and category before it decodes the record's
+      // bytes; a record whose read failed leaves the ID 0.
+      table_.SetRecordID(0);
+      OldRecord record;
+      try {
+        table_.SetRecNo(index);
+        record.texts = JoinedTexts();
+      } catch (const Exception&) {
+        if (table_.RecordID() == 0) throw;
+        record.decoded = false;
+      }
+      record.id = table_.RecordID();
+      record.category = table_.RecordCategory();
+      record.attributes = table_.RecordAttributes();
+      old_.push_back(std::move(record));
+    }
+  }
+
+  // Appends one new record with attributes 0 and category 0; `setFields` gives its values.
+  template <typename SetFields>
+  void Add(SetFields&& setFields) {
+    Append(0, 0);
+    setFields();
+    Post();
+  }
+
+  // Deletes the old records, the last first.
+  void RemoveOld() {
+    // No record is current, so that deleting by ID never reads the record that follows.
+    table_.SetRecordID(0);
+    while (deleted_ < old_.size()) {
+      table_.DeleteRecordById(old_[old_.size() - 1 - deleted_].id);
+      ++deleted_;
+    }
+  }
+
+  // Undoes what was done, as far as the handheld lets it; the failure that made it necessary is
+  // the one to report, so failures here are dropped.
+  void Undo() noexcept {
+    try {
+      if (table_.State() == tsInsert || table_.State() == tsEdit) table_.Cancel();
+      table_.SetRecordID(0);
+    } catch (...) {
+    }
+    for (auto id = added_.rbegin(); id != added_.rend(); ++id) {
+      try {
+        table_.DeleteRecordById(*id);
+      } catch (...) {
+      }
+    }
+    for (std::size_t i = old_.size() - deleted_; i < old_.size(); ++i) {
+      const OldRecord& record = old_[i];
+      if (!record.decoded) continue;
+      try {
+        Append(record.category, record.attributes);
+        SetJoinedTexts(record.texts);
+        table_.Post();
+      } catch (...) {
+        try {
+          table_.Cancel();
+        } catch (...) {
+        }
+      }
+    }
+  }
+
+ private:
+  struct OldRecord {
+    std::int32_t id = 0;
+    std::int8_t category = 0;
+    std::uint8_t attributes = 0;
+    bool decoded = true;
+    std::string texts;  // each field's text followed by a zero byte, in field order
+  };
+
+  void Append(std::int8_t category, std::uint8_t attributes) {
+    table_.SetRecordID(0);
+    table_.Append();
+    table_.SetRecordCategory(category);
+    table_.SetRecordAttributes(attributes);
+  }
+
+  // A write may have happened although Post failed afterwards: the record then has its ID.
+  void Post() {
+    try {
+      table_.Post();
+    } catch (...) {
+      if (table_.RecordID() != 0) added_.push_back(table_.RecordID());
+      throw;
+    }
+    added_.push_back(table_.RecordID());
+  }
+
+  std::string JoinedTexts() const {
+    std::string texts;
+    const ThskPalmFields& fields = *table_.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+      texts += fields.Items(i)->AsString();
+      texts += '\0';
+    }
+    return texts;
+  }
+
+  void SetJoinedTexts(std::string_view texts) {
+    const ThskPalmFields& fields = *table_.Fields();
+    for (int i = 0; i < fields.Count() && !texts.empty(); ++i) {
+      const std::size_t end = texts.find('\0');
+      fields.Items(i)->SetAsString(std::string(texts.substr(0, end)));
+      texts.remove_prefix(end + 1);
+    }
+  }
+
+  ThskPalmRemoteTable& table_;
+  std::vector<OldRecord> old_;
+  std::size_t deleted_ = 0;  // old records deleted so far, counted from the last
+  std::vector<std::int32_t> added_;
+};
+
+// Replaces the records of an open table by those that `writeNew` adds to the replacement.
+template <typename WriteNew>
+void ReplaceRecords(ThskPalmRemoteTable& table, WriteNew&& writeNew) {
+  TRecordReplacement replacement(table);
+  try {
+    writeNew(replacement);
+    replacement.RemoveOld();
+  } catch (...) {
+    replacement.Undo();
+    throw;
+  }
 }
 
 }  // namespace
@@ -234,13 +397,7 @@ TClassRegistry MakeDadosClasses() {
               [](ThskPalmRemoteTable& t) -> TPersistent& { return *t.FieldDefs(); })
       .Collection("FieldDefs",
                   [](ThskPalmRemoteTable& t) {
-                    ThskPalmFieldDefs* defs = t.FieldDefs();
-                    return TStoredCollectionTarget{
-                        [defs] { defs->BeginUpdate(); },
-                        [defs] {
-                          return TStoredTarget{defs->Add(), "ThskPalmFieldDef"};
-                        },
-                        [defs] { defs->EndUpdate(); }};
+                    return StoredCollection(*t.FieldDefs(), "ThskPalmFieldDef");
                   })
       .Property("ReadOnly",
                 [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetReadOnly(v.AsBoolean()); })
@@ -344,14 +501,16 @@ void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
   window->Show();
 
   try {
-    HotSyncLog("", slSyncStarted, false);
-    Log("Atualização do módulo Kavoranda Móvel");
-    Status("Obtendo novos dados a partir da Internet");
-    VerificaConfiguracao();
-    Status("Transferindo os dados para o Palmtop.");
-    TransfereDados();
-    Log(kFinalizada);
-    Status(kFinalizada);
+    InExceptionTree([&] {
+      HotSyncLog("", slSyncStarted, false);
+      Log("Atualização do módulo Kavoranda Móvel");
+      Status("Obtendo novos dados a partir da Internet");
+      VerificaConfiguracao();
+      Status("Transferindo os dados para o Palmtop.");
+      TransfereDados();
+      Log(kFinalizada);
+      Status(kFinalizada);
+    });
   } catch (const Exception& failure) {
     Log(kLinhaErroExecucao + failure.Message());
   }
@@ -364,11 +523,13 @@ void TDados::VerificaConfiguracao() {
     if (!PalmConfigs->TableExists()) PalmConfigs->CreateTable();
     PalmConfigs->Open();
     try {
-      if (PalmConfigs->RecordCount() <= 0) {
-        SiteBase = SitePadrao;
-      } else {
-        LeConfiguracao();
-      }
+      InExceptionTree([&] {
+        if (PalmConfigs->RecordCount() <= 0) {
+          SiteBase = SitePadrao;
+        } else {
+          LeConfiguracao();
+        }
+      });
     } catch (const Exception& failure) {
       Log(kLinhaErroConfiguracao + failure.Message());
       ok = false;
@@ -378,7 +539,9 @@ void TDados::VerificaConfiguracao() {
     if (!PalmNoticias->TableExists()) PalmNoticias->CreateTable();
     PalmNoticias->Open();
     try {
-      if (PalmNoticias->RecordCount() > 0) PalmNoticias->First();
+      InExceptionTree([&] {
+        if (PalmNoticias->RecordCount() > 0) PalmNoticias->First();
+      });
     } catch (const Exception& failure) {
       Log(kLinhaErroConfiguracao + failure.Message());
       ok = false;
@@ -399,104 +562,163 @@ void TDados::LeConfiguracao() {
   SenhaLida = Field(*PalmConfigs, "Senha");
 }
 
+// Nothing on the handheld changes before what replaces it is in hand: the configuration is
+// rewritten from a saved structure file, the old news go only once the new ones are saved and
+// read, and the data stamp of the structure file is stored only once its news are all on the
+// handheld. Until then the first configuration record keeps the stamp it had, so that a HotSync
+// that did not get everything tries again the next time.
 void TDados::TransfereDados() {
   if (!DownloadLiberado) return;
   // What the structure file names is read from it below; nothing of an earlier run stays.
   DataNova.clear();
   VersaoPrograma = 0;
 
-  std::string estrutura;
-  try {
-    estrutura = PegaHtml(SiteBase + "/Estrut.txt");
-  } catch (...) {
-    Log("O módulo Kavoranda Móvel não foi atualizado porque a conexão com a Internet não está "
-        "disponível.");
-    return;
+  const std::string copia = PastaArquivos + kCopiaEstrutura;
+  {
+    std::string estrutura;
+    try {
+      estrutura = PegaHtml(SiteBase + "/Estrut.txt");
+    } catch (...) {
+      Log(kSemInternet);
+      return;
+    }
+    SalvaString(copia, estrutura);
+  }  // the copy is what is read from here on
+
+  std::int32_t registro1 = 0;
+  {
+    const TIniFile32 ini(copia);
+    // A reply without the section "Versao" (a page of a portal or a proxy, a body cut off
+    // before it) is no structure file: the copy shows what came, and nothing else changes.
+    if (!ini.SectionExists("Versao")) {
+      Log(kSemInternet);
+      return;
+    }
+    WithTable(*PalmConfigs, [&] {
+      PalmConfigs->Open();
+      registro1 = GravaConfiguracao(ini);
+    });
   }
-  SalvaString(PastaArquivos + kCopiaEstrutura, estrutura);
-  WithTable(*PalmConfigs, [&] {
-    PalmConfigs->Open();
-    GravaConfiguracao();
-  });
+
   if (DataAnterior != DataNova || DataAnterior.empty()) {
-    AtualizaNoticias();
+    if (AtualizaNoticias() && DataNova != DataAnterior) GravaDataNova(registro1);
   } else {
     Log("As última versão das notícias já foi sincronizada.");
   }
 }
 
-void TDados::GravaConfiguracao() {
-  const std::string copia = PastaArquivos + kCopiaEstrutura;
-  if (!os::FileExists(copia)) return;
-  const TIniFile32 ini(copia);
-
-  while (!PalmConfigs->Eof()) PalmConfigs->Delete();
-
-  PalmConfigs->Append();
-  VersaoPrograma = ini.ReadInteger("Versao", "Programa", 1);
-  DataNova = ini.ReadString("Versao", "Data", "");
-  SetField(*PalmConfigs, "Dado", DataNova);
-  SiteBase = ini.ReadString("Versao", "Site", SitePadrao);
-  SetField(*PalmConfigs, "Versao", IntToStr(VersaoPrograma));
-  SetField(*PalmConfigs, "Num", IntToStr(ini.ReadInteger("Versao", "NumTopicos", 0)));
-  SetField(*PalmConfigs, "Site", SiteBase);
-  SetField(*PalmConfigs, "Usuario", UsuarioLido);
-  SetField(*PalmConfigs, "Senha", SenhaLida);
-  PalmConfigs->Post();
-  PalmConfigs->Next();
-
-  for (int topico = 1; topico <= 2; ++topico) {
-    PalmConfigs->Append();
-    NomesTopicos[static_cast<std::size_t>(topico)] =
-        ini.ReadString("Topicos", IntToStr(topico), "");
-    SetField(*PalmConfigs, "Dado", NomesTopicos[static_cast<std::size_t>(topico)]);
-    PalmConfigs->Post();
-    PalmConfigs->Next();
-  }
-}
-
-void TDados::AtualizaNoticias() {
-  WithTable(*PalmNoticias, [&] {
-    PalmNoticias->Open();
-    PalmNoticias->First();
-    while (!PalmNoticias->Eof()) PalmNoticias->Delete();
-    BaixaTopico(1);
-    BaixaTopico(2);
+std::int32_t TDados::GravaConfiguracao(const TIniFile32& Estrutura) {
+  std::int32_t registro1 = 0;
+  ReplaceRecords(*PalmConfigs, [&](TRecordReplacement& novos) {
+    novos.Add([&] {
+      VersaoPrograma = Estrutura.ReadInteger("Versao", "Programa", 1);
+      DataNova = Estrutura.ReadString("Versao", "Data", "");
+      // The new stamp waits for the news it announces (GravaDataNova).
+      SetField(*PalmConfigs, "Dado", DataAnterior);
+      SiteBase = Estrutura.ReadString("Versao", "Site", SitePadrao);
+      SetField(*PalmConfigs, "Versao", IntToStr(VersaoPrograma));
+      SetField(*PalmConfigs, "Num", IntToStr(Estrutura.ReadInteger("Versao", "NumTopicos", 0)));
+      SetField(*PalmConfigs, "Site", SiteBase);
+      SetField(*PalmConfigs, "Usuario", UsuarioLido);
+      SetField(*PalmConfigs, "Senha", SenhaLida);
+    });
+    registro1 = PalmConfigs->RecordID();
+    for (int topico = 1; topico <= 2; ++topico) {
+      novos.Add([&] {
+        NomesTopicos[static_cast<std::size_t>(topico)] =
+            Estrutura.ReadString("Topicos", IntToStr(topico), "");
+        SetField(*PalmConfigs, "Dado", NomesTopicos[static_cast<std::size_t>(topico)]);
+      });
+    }
   });
+  return registro1;
 }
 
-void TDados::BaixaTopico(int Topico) {
-  const std::string& nome = NomesTopicos[static_cast<std::size_t>(Topico)];
-  Status("Baixando " + nome);
-  std::string noticias;
-  try {
-    noticias =
-        PegaHtml(SiteBase + "/" + NumeroParaTexto(Topico, 4, 10, false, '0') + "/noticia.txt");
-  } catch (...) {
-    Log("A conexão com a internet foi interrompida e as notícias não foram atualizadas "
-        "corretamente.");
-    return;
+bool TDados::AtualizaNoticias() {
+  // Every step that can fail before a record is written comes first: both downloads, saving
+  // and reading each copy. A failure that ends the update there still lets the topics read
+  // before it replace the news; it is reported once they are written.
+  std::array<std::unique_ptr<TIniFile32>, 3> lidos;
+  bool completa = true;
+  std::exception_ptr falha;
+  for (int topico = 1; topico <= 2; ++topico) {
+    try {
+      lidos[static_cast<std::size_t>(topico)] = BaixaTopico(topico);
+    } catch (...) {
+      falha = std::current_exception();
+      completa = false;
+      break;  // the remaining topic is skipped
+    }
+    if (!lidos[static_cast<std::size_t>(topico)]) completa = false;
   }
+
+  if (lidos[1] || lidos[2]) {
+    try {
+      WithTable(*PalmNoticias, [&] {
+        PalmNoticias->Open();
+        ReplaceRecords(*PalmNoticias, [&](TRecordReplacement& novas) {
+          for (int topico = 1; topico <= 2; ++topico) {
+            const TIniFile32* ini = lidos[static_cast<std::size_t>(topico)].get();
+            if (ini == nullptr) continue;
+            const std::string& nome = NomesTopicos[static_cast<std::size_t>(topico)];
+            // Items from section "1" on, while their "Titulo" is not empty.
+            for (std::int32_t item = 1;; ++item) {
+              const std::string secao = IntToStr(item);
+              std::string titulo = ini->ReadString(secao, "Titulo", "");
+              if (titulo.empty()) break;
+              novas.Add([&] {
+                SetField(*PalmNoticias, "Data", ini->ReadString(secao, "Data", ""));
+                SetField(*PalmNoticias, "Titulo", titulo);
+                SetField(*PalmNoticias, "Especialidade", nome);
+                SetField(*PalmNoticias, "Texto", ini->ReadString(secao, "Texto", ""));
+                SetField(*PalmNoticias, "Bibliog", ini->ReadString(secao, "Bibliog", ""));
+              });
+            }
+          }
+        });
+      });
+    } catch (...) {
+      // The failure that ended the downloads came first and is the one reported.
+      if (!falha) throw;
+    }
+  }
+  if (falha) std::rethrow_exception(falha);
+  return completa;
+}
+
+std::unique_ptr<TIniFile32> TDados::BaixaTopico(int Topico) {
+  Status("Baixando " + NomesTopicos[static_cast<std::size_t>(Topico)]);
   const std::string copia = PastaArquivos + kCopiaNoticias;
-  SalvaString(copia, noticias);
+  {
+    std::string noticias;
+    try {
+      noticias =
+          PegaHtml(SiteBase + "/" + NumeroParaTexto(Topico, 4, 10, false, '0') + "/noticia.txt");
+    } catch (...) {
+      Log("A conexão com a internet foi interrompida e as notícias não foram atualizadas "
+          "corretamente.");
+      return nullptr;
+    }
+    SalvaString(copia, noticias);
+  }  // the copy is what is read from here on
   if (!os::FileExists(copia)) {
     Log("Não foi possível localizar as notícias na Internet.");
-    return;
+    return nullptr;
   }
-  const TIniFile32 ini(copia);
-  if (ini.ReadString("1", "Titulo", "").empty()) return;
-  for (std::int32_t item = 1;; ++item) {
-    const std::string secao = IntToStr(item);
-    PalmNoticias->Append();
-    SetField(*PalmNoticias, "Data", ini.ReadString(secao, "Data", ""));
-    SetField(*PalmNoticias, "Titulo", ini.ReadString(secao, "Titulo", ""));
-    SetField(*PalmNoticias, "Especialidade", nome);
-    SetField(*PalmNoticias, "Texto", ini.ReadString(secao, "Texto", ""));
-    SetField(*PalmNoticias, "Bibliog", ini.ReadString(secao, "Bibliog", ""));
-    PalmNoticias->Post();
-    if (ini.ReadString(IntToStr(item + 1), "Titulo", "").empty()) break;
-    PalmNoticias->Next();
-  }
+  return std::make_unique<TIniFile32>(copia);
+}
+
+void TDados::GravaDataNova(std::int32_t Registro) {
+  WithTable(*PalmConfigs, [&] {
+    PalmConfigs->Open();
+    // The record was written in this run; should it be gone, the old stamp stays, so the next
+    // HotSync brings the news again.
+    if (!PalmConfigs->GotoRecordById(Registro)) return;
+    PalmConfigs->Edit();
+    PalmConfigs->SetRecordAttributes(0);
+    SetField(*PalmConfigs, "Dado", DataNova);
+    PalmConfigs->Post();
+  });
 }
 
 std::string TDados::PegaHtml(const std::string& URL) {
@@ -521,5 +743,5 @@ void TDados::PalmComponentUnregisterConduit(TObject* /*Sender*/, bool& /*RemoveD
 
 void TDados::PalmComponentConfigConduit(ThskCfgConduitInfo& /*Data*/) {
   os::ShowMessageBox({"Este conduit não possui configuração no desktop", "Kavoranda Móvel",
-                      os::MessageBoxIcon::Information});
+                      os::MessageBoxIcon::None});
 }

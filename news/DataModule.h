@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "conduit/hskPalmComp.h"
@@ -13,6 +14,7 @@
 #include "rtl/Classes.h"
 
 class TDados;
+class TIniFile32;
 
 // The default base URL of the downloads: the build's setting, which tests may change.
 extern std::string SitePadrao;
@@ -66,9 +68,14 @@ class TDados : public TDataModule {
   void VerificaConfiguracao();
   void LeConfiguracao();
   void TransfereDados();
-  void GravaConfiguracao();
-  void AtualizaNoticias();
-  void BaixaTopico(int Topico);
+  // Rewrites the configuration from the structure file; answers the ID of its first record.
+  std::int32_t GravaConfiguracao(const TIniFile32& Estrutura);
+  // Replaces the news; answers whether every topic was downloaded, saved, read and written.
+  bool AtualizaNoticias();
+  // The reader of the topic's saved news file, or none when the topic failed (as logged).
+  std::unique_ptr<TIniFile32> BaixaTopico(int Topico);
+  // Stores DataNova in the first configuration record, the one of that ID.
+  void GravaDataNova(std::int32_t Registro);
 };
 
 // Creates Dados, owned by the application object, and frees it again.

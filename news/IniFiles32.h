@@ -25,6 +25,8 @@ class TIniFile32 : public TObject {
   // or "0X", with an optional sign); the default when it is missing or no such integer.
   std::int32_t ReadInteger(std::string_view Section, std::string_view Ident,
                            std::int32_t Default) const;
+  // Whether the file has the section's header line, found as ReadString finds it.
+  bool SectionExists(std::string_view Section) const { return SectionIndex(Section) >= 0; }
 
  private:
   void LoadFile();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rtl/Forms.h"
+#include "rtl/StdCtrls.h"
 
 namespace os {
 
@@ -50,6 +51,11 @@ bool ClickControl(TControl& control) {
 
 bool SaveFormImage(TForm& form, const std::string& fileName) {
   return form.Window().SaveImage(fileName);
+}
+
+bool LayOutLabelText(const TLabel& label, LabelLayout& layout) {
+  TForm* form = GetParentForm(label);
+  return form != nullptr && form->Window().LayOutLabel(label, layout);
 }
 
 }  // namespace os

@@ -12,12 +12,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rtl/Controls.h"
 
 class TForm;
+class TLabel;
 
 namespace os {
+
+// The text of a label as its window draws it: the lines it is broken into and the room they take.
+struct LabelLayout {
+  std::vector<std::string> lines;  // code page 1252
+  int width = 0;                   // of the widest line as drawn, in pixels
+  int height = 0;                  // of all the lines
+};
 
 // The window of one form, made and kept in step by the form.
 class FormWindow {
@@ -41,6 +50,8 @@ class FormWindow {
   virtual bool Click(TControl& control) = 0;
   // Saves what the window shows as a 24-bit BMP file; false when there is no window.
   virtual bool SaveImage(const std::string& fileName) = 0;
+  // Lays out a label's text as the window draws it; false when there is no window.
+  virtual bool LayOutLabel(const TLabel& label, LabelLayout& layout) = 0;
 };
 
 std::unique_ptr<FormWindow> CreateFormWindow(TForm& form);
@@ -90,5 +101,13 @@ bool ClickControl(TControl& control);
 // Saves a picture of a shown form's window as a 24-bit BMP file; false when the form has no
 // window on the screen (always on the Linux twin).
 bool SaveFormImage(TForm& form, const std::string& fileName);
+// Lays out the text of a label of a shown form as its window draws it; false when the form has
+// no window on the screen (always on the Linux twin).
+bool LayOutLabelText(const TLabel& label, LabelLayout& layout);
+
+// Whether this process can show windows at all: false on the Windows target when the system has
+// no display for them (Wine without an X display); always true on the Linux twin, whose forms
+// need none.
+bool WindowsCanBeShown();
 
 }  // namespace os

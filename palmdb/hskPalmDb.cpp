@@ -18,9 +18,12 @@ ENotImplError::~ENotImplError() = default;
 // ---- Field definitions ------------------------------------------------------------------------
 
 ThskPalmFieldDef::ThskPalmFieldDef(TCollection* collection) : TCollectionItem() {
-  // The initial values stand before the definition joins, so that whoever hears of the joining
-  // sees a complete definition.
+  // The definition joins holding zeros, as a new object of the platform does; the initial values
+  // follow the joining and its notification, without a second one.
   SetCollection(collection);
+  FDataType = ptWord;
+  FSize = 0;
+  FFieldName.clear();
 }
 
 ThskPalmFieldDef::~ThskPalmFieldDef() = default;
@@ -138,6 +141,11 @@ void ThskPalmFields::Rebuild() {
   for (int i = 0; i < count; ++i) FItems.push_back(std::make_unique<ThskPalmField>(this, i));
 }
 
+void ThskPalmFields::AddMissing() {
+  int count = FTable->FieldCount();
+  for (int i = Count(); i < count; ++i) FItems.push_back(std::make_unique<ThskPalmField>(this, i));
+}
+
 void ThskPalmFields::Clear() {
   FItems.clear();
 }
@@ -201,7 +209,10 @@ void ThskPalmTable::Close() {
 }
 
 ThskPalmField* ThskPalmTable::FindField(std::string_view name) {
-  for (int i = 0; i < FieldCount() && i < FFields->Count(); ++i) {
+  // A definition added inside an open update bracket has no field object yet: it gets one here,
+  // and the end of the bracket rebuilds them all.
+  FFields->AddMissing();
+  for (int i = 0; i < FieldCount(); ++i) {
     ThskPalmField* field = FFields->Items(i);
     if (AnsiSameText(field->FieldName(), name)) return field;
   }

@@ -116,7 +116,9 @@ class ThskPalmTable;
 // One field of a table: name, type and size.
 class ThskPalmFieldDef : public TCollectionItem {
  public:
-  // Joins the collection as its last item, with an empty name, ptWord and Size 0.
+  // Joins the collection as its last item while its fields are zero (an empty name, ptByte and
+  // Size 0), so the joining's notification sees those; then takes its initial values, an empty
+  // name, ptWord and Size 0, without a second notification.
   explicit ThskPalmFieldDef(TCollection* collection);
   ~ThskPalmFieldDef() override;
 
@@ -134,7 +136,7 @@ class ThskPalmFieldDef : public TCollectionItem {
 
  private:
   std::string FFieldName;
-  ThskPalmFieldType FDataType = ptWord;
+  ThskPalmFieldType FDataType = ptByte;
   std::int32_t FSize = 0;
 };
 
@@ -208,6 +210,9 @@ class ThskPalmFields : public TPersistent {
 
   // One new field object per definition of the table.
   void Rebuild();
+  // A new field object for every definition beyond the last one that has one (definitions
+  // added while no notification rebuilds them); the others stay.
+  void AddMissing();
   void Clear();
   int Count() const noexcept { return static_cast<int>(FItems.size()); }
   // EListError outside 0 to Count - 1.

@@ -168,6 +168,7 @@ void TReader::FillCollection(const TStreamedClass::Collection& access, TObject& 
   TStoredCollectionTarget collection = access(target);
   collection.BeginUpdate();
   try {
+    if (!items.Items.empty()) collection.Clear();
     int index = 0;
     for (const TStoredItem& item : items.Items) {
       TStoredTarget added = collection.Add();
@@ -234,6 +235,15 @@ void TReader::Unwind() noexcept {
   for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;
   created_.clear();
   root_.SetLoading(false);
+}
+
+TStoredCollectionTarget StoredCollection(TCollection& collection, std::string itemClass) {
+  return TStoredCollectionTarget{[&collection] { collection.BeginUpdate(); },
+                                 [&collection] { collection.Clear(); },
+                                 [&collection, itemClass = std::move(itemClass)] {
+                                   return TStoredTarget{collection.Add(), itemClass};
+                                 },
+                                 [&collection] { collection.EndUpdate(); }};
 }
 
 void ReadStoredForm(TComponent& root, const TStoredObject& form, const TClassRegistry& registry) {

@@ -111,14 +111,20 @@ struct TStoredTarget {
   std::string ClassName;
 };
 
-// How the reading step fills a collection: BeginUpdate, then Add once per stored item (it adds
-// an item and answers it as the target of the item's properties), then EndUpdate, also when an
-// item fails.
+// How the reading step fills a collection: BeginUpdate; Clear when the stored list holds an item,
+// so that the stored items replace whatever the collection held; Add once per stored item (it
+// adds an item and answers it as the target of the item's properties); then EndUpdate, also when
+// an item fails.
 struct TStoredCollectionTarget {
   std::function<void()> BeginUpdate;
+  std::function<void()> Clear;
   std::function<TStoredTarget()> Add;
   std::function<void()> EndUpdate;
 };
+
+// The target of a collection: its own update bracket, Clear and Add; `itemClass` is the name
+// under which the class of its items is registered.
+TStoredCollectionTarget StoredCollection(TCollection& collection, std::string itemClass);
 
 class TReader;
 

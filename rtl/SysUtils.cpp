@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "os/Locale.h"
 
@@ -13,6 +15,19 @@ EConvertError::~EConvertError() = default;
 EAssertionFailed::~EAssertionFailed() = default;
 EOSError::~EOSError() = default;
 EInvalidCast::~EInvalidCast() = default;
+EOutOfMemory::~EOutOfMemory() = default;
+
+void RaiseInExceptionTree() {
+  try {
+    throw;
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::exception& failure) {
+    throw Exception(failure.what());
+  }
+}
 
 namespace {
 
@@ -244,7 +259,13 @@ void AssertFailed(std::string_view message, std::string_view file, int line) {
   throw EAssertionFailed(Format("%s (%s, line %d)", {message, file, line}));
 }
 
-TFormatSettings FormatSettings;
+TFormatSettings UserFormatSettings() {
+  TFormatSettings settings;
+  os::ReadUserLocaleFormats(settings);
+  return settings;
+}
+
+TFormatSettings FormatSettings = UserFormatSettings();
 
 // ---- Floating point ---------------------------------------------------------------------------
 
@@ -406,20 +427,55 @@ void AppendNumber(std::string& out, int value, std::size_t width) {
   out += digits;
 }
 
+char LowerAscii(char c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+}
+
+// Whether the text at `pos` begins with `word`, ASCII letter case ignored.
+bool StartsWithIgnoringCase(std::string_view text, std::size_t pos, std::string_view word) {
+  if (word.empty() || text.size() - pos < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    if (LowerAscii(text[pos + k]) != LowerAscii(word[k])) return false;
+  }
+  return true;
+}
+
+// Whether a format shows the half of the day ("ampm" outside quoted text).
+bool HasHalfOfDay(std::string_view format) {
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '"' || c == '\'') {
+      std::size_t close = format.find(c, i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close;
+    } else if (StartsWithIgnoringCase(format, i, "ampm")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Writes a value in one of the two formats of the settings.
 std::string FormatDateTimeText(std::string_view format, TDateTime value) {
-  const auto [year, month, day, hour, minute, second, msec] = DecodeDateTime(value);
+  const auto [year, month, day, hour24, minute, second, msec] = DecodeDateTime(value);
+  const bool halves = HasHalfOfDay(format);
+  const int hour = halves && hour24 % 12 == 0 ? 12 : halves ? hour24 % 12 : hour24;
   std::string out;
   bool afterHour = false;
   std::size_t i = 0;
   while (i < format.size()) {
     char c = format[i];
-    char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    char lower = LowerAscii(c);
     if (c == '"' || c == '\'') {
       std::size_t close = format.find(c, i + 1);
       if (close == std::string_view::npos) close = format.size();
       out.append(format.substr(i + 1, close - i - 1));
       i = close < format.size() ? close + 1 : close;
+      continue;
+    }
+    if (StartsWithIgnoringCase(format, i, "ampm")) {
+      out += hour24 < 12 ? FormatSettings.TimeAMString : FormatSettings.TimePMString;
+      i += 4;
       continue;
     }
     std::size_t run = 1;
@@ -513,15 +569,39 @@ class TDateTimeScanner {
     int minute = 0;
     int second = 0;
     std::size_t digits = 0;
+    THalf half = ScanHalf();
     if (!ScanNumber(hour, digits)) return false;
     if (!ScanChar(FormatSettings.TimeSeparator) || !ScanNumber(minute, digits)) return false;
     if (ScanChar(FormatSettings.TimeSeparator) && !ScanNumber(second, digits)) return false;
+    if (half == THalf::None) half = ScanHalf();
+    if (half != THalf::None) {
+      if (hour < 1 || hour > 12) return false;
+      if (hour == 12) hour = 0;
+      if (half == THalf::PM) hour += 12;
+    }
     return TryEncodeTime(hour, minute, second, 0, value);
   }
 
  private:
   void SkipBlanks() {
     while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+
+  // A marker of the half of the day: the settings' texts, or "AM" and "PM".
+  enum class THalf : std::uint8_t { None, AM, PM };
+  THalf ScanHalf() {
+    SkipBlanks();
+    for (const auto& [marker, half] :
+         {std::pair<std::string_view, THalf>{FormatSettings.TimeAMString, THalf::AM},
+          {FormatSettings.TimePMString, THalf::PM},
+          {"AM", THalf::AM},
+          {"PM", THalf::PM}}) {
+      if (StartsWithIgnoringCase(text_, pos_, marker)) {
+        pos_ += marker.size();
+        return half;
+      }
+    }
+    return THalf::None;
   }
 
   bool ScanChar(char c) {

@@ -60,6 +60,19 @@ class EInvalidCast : public Exception {
   ~EInvalidCast() override;
 };
 
+// The memory ran out: "Out of memory".
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+  ~EOutOfMemory() override;
+};
+
+// Called inside a handler: raises the failure being handled as one of this tree, so that a
+// handler of the tree sees every failure of the C++ standard library too. An Exception goes on
+// as it is, std::bad_alloc becomes EOutOfMemory, any other std::exception an Exception with its
+// text; anything else goes on unchanged.
+[[noreturn]] void RaiseInExceptionTree();
+
 // One argument of Format: an integer, a floating-point number or a text.
 class FormatArg {
  public:
@@ -103,27 +116,41 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value);
 // Raises EConvertError "'%s' is not a valid integer value".
 std::int64_t StrToInt64(std::string_view text);
 
-// The texts of numbers, dates and times follow these settings. The settings start as those of
-// the handheld users this library serves (Brazilian Portuguese): dates "dd/mm/yyyy", times
-// "hh:nn:ss", the comma as decimal separator; a program or a test may change them at any time.
+// The texts of numbers, dates and times follow these settings. A TFormatSettings made without
+// values holds those of the C locale: the point as decimal separator, dates "mm/dd/yy", times
+// "hh:nn:ss".
 //
 // In the two formats, "d" and "dd" stand for the day, "m" and "mm" for the month (or for the
 // minute right after an hour), "yy" and "yyyy" for the year, "h" and "hh" for the hour, "n" and
-// "nn" for the minute, "s" and "ss" for the second, "z" and "zzz" for the millisecond; "/" stands
-// for DateSeparator and ":" for TimeSeparator; text between quotes and every other character is
-// copied as it stands. Dates are read in the order of day, month and year that ShortDateFormat
-// shows, with DateSeparator between the three numbers; a year of one or two digits is taken in
-// 1950 to 2049. Times are read as hours, TimeSeparator and minutes, optionally TimeSeparator and
-// seconds.
+// "nn" for the minute, "s" and "ss" for the second, "z" and "zzz" for the millisecond; "ampm"
+// (letter case ignored) stands for TimeAMString before noon and TimePMString from noon on, and
+// makes the hours of the format run from 1 to 12; "/" stands for DateSeparator and ":" for
+// TimeSeparator; text between quotes and every other character is copied as it stands. Dates
+// are read in the order of day, month and year that ShortDateFormat shows, with DateSeparator
+// between the three numbers; a year of one or two digits is taken in 1950 to 2049. Times are
+// read as hours, TimeSeparator and minutes, optionally TimeSeparator and seconds, with an
+// optional marker of the half of the day before or after them (TimeAMString, TimePMString,
+// "AM" or "PM", letter case ignored), which makes the hours run from 1 to 12.
 struct TFormatSettings {
-  char DecimalSeparator = ',';
+  char DecimalSeparator = '.';
   char DateSeparator = '/';
   char TimeSeparator = ':';
-  std::string ShortDateFormat = "dd/mm/yyyy";
+  std::string ShortDateFormat = "mm/dd/yy";
   std::string LongTimeFormat = "hh:nn:ss";
+  std::string TimeAMString = "AM";
+  std::string TimePMString = "PM";
+
+  bool operator==(const TFormatSettings&) const = default;
 };
 
-// The settings every conversion below uses.
+// The settings of the user's locale, read when called: on Windows the current user's regional
+// settings, on Linux the C library's locale that the environment names (LC_ALL, LC_NUMERIC and
+// LC_TIME, LANG). What the locale does not give keeps the value of a TFormatSettings made
+// without values.
+TFormatSettings UserFormatSettings();
+
+// The settings every conversion below uses: those of the user's locale when the library loads;
+// a program or a test may change them at any time.
 extern TFormatSettings FormatSettings;
 
 // Floating point: the general format with at most 15 significant digits and the decimal

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses of fuzz/ with clang in build/fuzz and runs all of them side by side,
-# each for SECONDS seconds (30 by default): ./scripts/fuzz.sh [SECONDS]
+# each for SECONDS seconds (30 by default):
+#
+#   scripts/fuzz.sh [--jobs N] [SECONDS]     --jobs N builds N at a time (all processors)
 #
 # Each harness starts from its seed corpus (fuzz/corpus/NAME, left as it is) and the inputs it
 # found in earlier runs (build/fuzz/corpus/NAME, where it adds new ones). An input that makes a
@@ -8,8 +10,19 @@
 # run the harness on that file alone to see it again: build/fuzz/bin/fuzz_NAME FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+seconds=30
 jobs=$(nproc)
+while [ $# -gt 0 ]; do
+  case $1 in
+    --jobs) jobs=${2:-}; shift 2 || shift ;;
+    --jobs=*) jobs=${1#*=}; shift ;;
+    *) seconds=$1; shift ;;
+  esac
+done
+if ! [[ $jobs =~ ^[1-9][0-9]*$ && $seconds =~ ^[1-9][0-9]*$ ]]; then
+  echo "Usage: scripts/fuzz.sh [--jobs N] [SECONDS]" >&2
+  exit 2
+fi
 build=build/fuzz
 harnesses=(ini codec pdb)
 

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Creates the Wine prefix of a build folder once and waits until Wine has settled, so that
-# tests started in parallel do not race to create it.
+# Makes a Wine prefix ready once and waits until Wine has settled, so that programs started in
+# parallel do not race to create it.
+#
+#   scripts/wine-prefix.sh PREFIX
 set -euo pipefail
+if [ $# -ne 1 ] || [ "${1:0:1}" = "-" ]; then
+  echo "Usage: scripts/wine-prefix.sh PREFIX" >&2
+  exit 2
+fi
 prefix=$1
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" WINEARCH=win32
 if [ ! -f "$prefix/system.reg" ]; then
@@ -13,5 +19,13 @@ for setting in Decorated Managed; do
   if ! grep -q "\"$setting\"=\"N\"" "$prefix/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v "$setting" /d N /f >/dev/null 2>&1 || true
   fi
+done
+# Wine's own fonts (Debian's fonts-wine), which this Wine does not find by itself: "MS Sans
+# Serif" and "Tahoma" as Windows has them, and "Marlett" for the buttons of a window's caption.
+# Without them every font of a form falls to Liberation Sans or DejaVu Sans.
+fonts="$prefix/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for font in /usr/share/wine/fonts/*; do
+  [ -e "$fonts/$(basename "$font")" ] || ln -s "$font" "$fonts/"
 done
 wineserver -w

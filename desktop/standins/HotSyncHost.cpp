@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "conduit/hskPalmComp.h"
+#include "desktop/HandheldSimulator.h"
 #include "desktop/PdbFile.h"
+#include "desktop/standins/Terminal.h"
+#include "os/Forms.h"
 #include "os/Library.h"
 #include "os/Module.h"
 #include "os/Registry.h"
@@ -112,21 +115,6 @@ void KVR_CDECL ShowProgress(const char* text) {
   }
 }
 
-const char* ActivityName(std::int32_t activity) {
-  switch (activity) {
-    case -1:
-      return "text";
-    case 19:
-      return "start";
-    case 20:
-      return "end";
-    case 21:
-      return "failed";
-    default:
-      return "other";
-  }
-}
-
 std::string Hex(std::uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<std::size_t>(digits), '0');
@@ -134,6 +122,73 @@ std::string Hex(std::uint32_t value, int digits) {
     text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
   }
   return text;
+}
+
+// What an entry point's answer means. The registration exports answer Windows' result codes or
+// a Palm result code; OpenConduit and CfgConduit 0 for success, -1 for a failure of their own, or
+// a Palm result code.
+enum class TAnswerKind { Registration, Conduit };
+
+constexpr std::int32_t kSOk = 0;
+constexpr std::int32_t kSFalse = 1;
+constexpr auto kEFail = static_cast<std::int32_t>(0x80004005u);
+
+struct TAnswerName {
+  std::int32_t code;
+  const char* name;
+};
+
+// The Palm result codes that the stand-ins and the conduits answer.
+constexpr TAnswerName kPalmAnswers[] = {
+    {-1000, "a Conduit Manager error"},
+    {-1001, "the index is out of range"},
+    {-1003, "the conduit is not registered"},
+    {-1004, "not enough memory"},
+    {-1005, "the creator ID is already registered"},
+    {-1006, "the conduit entries cannot be reached"},
+    {-1007, "the conduit could not be installed"},
+    {-1008, "the value could not be set"},
+    {-1010, "the buffer is too small"},
+    {-1012, "the creator ID is not valid"},
+    {-1013, "a pointer is not valid"},
+    {-1017, "not supported"},
+    {4209, "a pointer is not valid"},
+    {4211, "the buffer size is not valid"},
+    {4217, "the configuration request is not supported"},
+    {16385, "an unknown error"},
+    {16387, "not found"},
+    {16388, "the database could not be opened"},
+    {16393, "no write access"},
+    {16394, "the handheld is not connected"},
+    {16395, "the database exists already"},
+    {16396, "the database is open already"},
+    {16397, "no database is open"},
+    {16399, "an argument is not valid"},
+    {16402, "the buffer is too small"},
+    {16404, "the handheld's storage is full"},
+    {16405, "a system error on the handheld"},
+    {16406, "out of memory on the desktop"},
+    {16407, "a parameter is not valid"},
+    {268452867, "too many open databases"},
+};
+
+std::string AnswerText(TAnswerKind kind, std::int32_t answer) {
+  std::string number = IntToStr(answer);
+  const char* name = nullptr;
+  if (kind == TAnswerKind::Registration) {
+    if (answer == kSOk) name = "S_OK: succeeded";
+    if (answer == kSFalse) name = "S_FALSE: the library holds no conduit component";
+    if (answer == kEFail) name = "E_FAIL: failed";
+    // Windows' result codes are written in hexadecimal.
+    if (answer < -0xFFFF) number = "0x" + Hex(static_cast<std::uint32_t>(answer), 8);
+  } else {
+    if (answer == 0) name = "succeeded";
+    if (answer == -1) name = "failed";
+  }
+  for (const TAnswerName& palm : kPalmAnswers) {
+    if (name == nullptr && palm.code == answer) name = palm.name;
+  }
+  return number + " (" + (name != nullptr ? name : "a result code unknown to this host") + ")";
 }
 
 // A record's bytes as the texts they hold, each ended by a zero byte; other bytes below 32 are
@@ -169,9 +224,89 @@ std::string RecordFlags(const TPdbRecord& record) {
   return flags;
 }
 
+// The full name of a handheld folder, which must exist unless `create`, in which case it is made.
+std::string HandheldFolder(const std::string& folder, bool create) {
+  const std::string handheld = FullFolderName(folder);
+  std::error_code error;
+  if (fs::is_directory(handheld, error)) return handheld;
+  if (!create) {
+    throw EHotSyncHostError(Format(
+        "The handheld folder %s does not exist (give --create to make a new, empty handheld)",
+        {handheld}));
+  }
+  fs::create_directories(handheld, error);
+  if (error) throw EHotSyncHostError(Format("Cannot create the handheld folder %s", {handheld}));
+  return handheld;
+}
+
+// The conduit entry of the desktop that names the library, if any.
+std::optional<TConduitEntry> EntryOfLibrary(const TPalmDesktop& desktop,
+                                            const std::string& library) {
+  for (const TConduitEntry& entry : desktop.Conduits()) {
+    if (SameFolder(entry.Name, library)) return entry;
+  }
+  return std::nullopt;
+}
+
+// The news reader's configuration database and the fields of its records.
+constexpr const char* kConfigurationDatabase = "DBConfKvrnd";
+constexpr std::size_t kConfigurationFields = 6;  // Num, Dado, Versao, Site, Usuario, Senha
+constexpr std::size_t kSiteField = 3;
+constexpr std::size_t kUserField = 4;
+constexpr std::size_t kPasswordField = 5;
+
+// The fields of a configuration record: six texts, each ended by a zero byte.
+std::optional<std::vector<std::string>> ConfigurationFields(const std::uint8_t* bytes,
+                                                            std::size_t size) {
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) {
+      fields.back() += static_cast<char>(bytes[i]);
+    } else if (i + 1 < size) {
+      fields.emplace_back();
+    }
+  }
+  if (size == 0 || bytes[size - 1] != 0 || fields.size() != kConfigurationFields) {
+    return std::nullopt;
+  }
+  return fields;
+}
+
+// An open database of a handheld simulator, closed when it goes.
+class TOpenDatabase {
+ public:
+  TOpenDatabase(THandheldSimulator& handheld, std::uint8_t handle)
+      : handheld_(handheld), handle_(handle) {}
+  ~TOpenDatabase() {
+    if (!closed_) handheld_.SyncCloseDB(handle_);
+  }
+  TOpenDatabase(const TOpenDatabase&) = delete;
+  TOpenDatabase& operator=(const TOpenDatabase&) = delete;
+
+  std::uint8_t Handle() const noexcept { return handle_; }
+  // Closes it now, answering the simulator's result (the database is written back then).
+  std::int32_t Close() {
+    closed_ = true;
+    return handheld_.SyncCloseDB(handle_);
+  }
+
+ private:
+  THandheldSimulator& handheld_;
+  std::uint8_t handle_;
+  bool closed_ = false;
+};
+
+void CheckHandheld(std::int32_t result, const char* what) {
+  if (result != SYNCERR_NONE) {
+    throw EHotSyncHostError(
+        Format("%s of \"%s\" on the handheld answered %s",
+               {what, kConfigurationDatabase, AnswerText(TAnswerKind::Conduit, result)}));
+  }
+}
+
 }  // namespace
 
-THotSyncHost::THotSyncHost(std::ostream& out) : out_(out) {}
+THotSyncHost::THotSyncHost(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 TPalmDesktop THotSyncHost::InstalledDesktop() const {
   TPalmDesktop desktop(HostFolder());
@@ -186,10 +321,15 @@ TPalmDesktop THotSyncHost::InstalledDesktop() const {
   const std::string registered =
       value && value->kind == os::RegistryValueKind::Text ? ExtractFilePath(value->text) : "";
   if (!SameFolder(registered, desktop.Folder())) {
-    out_ << "Warning: the registry names the HotSync folder \"" << TerminalText(registered)
+    err_ << "hotsync: warning: the registry names the HotSync folder \"" << registered
          << "\", not this desktop; the conduit looks for the Palm libraries there\n";
   }
   return desktop;
+}
+
+void THotSyncHost::AddLogEntry(TPalmDesktop& desktop, const THotSyncLogEntry& entry) {
+  desktop.AddLogEntry(entry);
+  out_ << "  log  " << TerminalText(HotSyncLogLine(entry)) << "\n";
 }
 
 void THotSyncHost::Install(const std::string& folder) {
@@ -224,28 +364,34 @@ void THotSyncHost::Install(const std::string& folder) {
   if (!os::WriteCurrentUserText(kPilotDesktopCoreKey, kHotSyncPathValue, hotSyncPath)) {
     throw EHotSyncHostError(Format("Cannot write the registry value %s", {kHotSyncPathValue}));
   }
-  out_ << "Palm desktop installed in " << TerminalText(target) << "\n";
+  out_ << "Palm desktop installed in " << target << "\n";
   for (const TDesktopUser& user : desktop.Users()) {
-    out_ << "  user \"" << TerminalText(user.Name) << "\", folder "
-         << TerminalText(desktop.UserFolder(user)) << "\n";
+    out_ << "  user \"" << TerminalText(user.Name) << "\", folder " << desktop.UserFolder(user)
+         << "\n";
   }
-  out_ << "  " << kHotSyncPathValue << " = " << TerminalText(hotSyncPath) << "\n";
+  out_ << "  " << kHotSyncPathValue << " = " << hotSyncPath << "\n";
 }
 
 bool THotSyncHost::CallRegistrationExport(const std::string& library, const char* name) {
-  InstalledDesktop();
-  TLoadedLibrary loaded(FullFileName(library));
-  const std::int32_t result = loaded.Find<TRegistrationExport>(name)();
-  out_ << name << " answered " << result;
-  if (result == 1) {
-    out_ << " (S_FALSE: the library holds no conduit component)";
-  } else if (static_cast<std::uint32_t>(result) == 0x80004005u) {
-    out_ << " (E_FAIL)";
-  } else if (result != 0) {
-    out_ << " (a Palm result code)";
+  const TPalmDesktop desktop = InstalledDesktop();
+  const std::string file = FullFileName(library);
+  const std::optional<TConduitEntry> before = EntryOfLibrary(desktop, file);
+  std::int32_t result = 0;
+  {
+    TLoadedLibrary loaded(file);
+    result = loaded.Find<TRegistrationExport>(name)();
   }
-  out_ << "\n";
-  return result == 0;
+  out_ << name << " answered " << AnswerText(TAnswerKind::Registration, result) << "\n";
+  if (result == kSOk) return true;
+  const bool registering = std::strcmp(name, "DllRegisterServer") == 0;
+  if (registering && before) {
+    err_ << "hotsync register: the conduit " << file
+         << " is already registered with this desktop, for the creator "
+         << TerminalText(before->Creator) << "; unregister it first to register it anew\n";
+  } else if (!registering && !before) {
+    err_ << "hotsync unregister: the conduit " << file << " is not registered with this desktop\n";
+  }
+  return false;
 }
 
 bool THotSyncHost::Register(const std::string& library) {
@@ -259,7 +405,7 @@ bool THotSyncHost::Unregister(const std::string& library) {
 bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& user,
                               const TConduitEntry& conduit, const std::string& handheld) {
   out_ << "Conduit " << TerminalText(conduit.Creator) << " \"" << TerminalText(conduit.Title)
-       << "\", priority " << conduit.Priority << ": " << TerminalText(conduit.Name) << "\n";
+       << "\", priority " << conduit.Priority << ": " << conduit.Name << "\n";
   try {
     TLoadedLibrary library(conduit.Name);
     const auto openConduit = library.Find<TOpenConduit>("OpenConduit");
@@ -272,7 +418,13 @@ bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& u
     progressOut = &out_;
     const std::int32_t result = openConduit(&ShowProgress, &props);
     progressOut = nullptr;
-    out_ << "  OpenConduit answered " << result << "\n";
+    out_ << "  OpenConduit answered " << AnswerText(TAnswerKind::Conduit, result);
+    // Under Wine without a display no window can be made, and a conduit that shows one fails.
+    if (result != 0 && !os::WindowsCanBeShown()) {
+      out_ << ": no window can be shown here, there is no display (under Wine set DISPLAY, or "
+              "run scripts/hotsync-wine, which starts a virtual display)";
+    }
+    out_ << "\n";
     return result == 0;
   } catch (const Exception& e) {
     out_ << "  " << TerminalText(e.Message()) << "\n";
@@ -280,14 +432,11 @@ bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& u
   }
 }
 
-bool THotSyncHost::Sync(const std::string& handheldFolder) {
+bool THotSyncHost::Sync(const std::string& handheldFolder, bool create) {
   TPalmDesktop desktop = InstalledDesktop();
   const std::vector<TDesktopUser> users = desktop.Users();
   if (users.empty()) throw EHotSyncHostError("The desktop has no user");
-  const std::string handheld = FullFolderName(handheldFolder);
-  std::error_code error;
-  fs::create_directories(handheld, error);
-  if (error) throw EHotSyncHostError(Format("Cannot create the handheld folder %s", {handheld}));
+  const std::string handheld = HandheldFolder(handheldFolder, create);
 
   std::vector<TConduitEntry> conduits = desktop.Conduits();
   std::stable_sort(
@@ -302,24 +451,16 @@ bool THotSyncHost::Sync(const std::string& handheldFolder) {
     throw EHotSyncHostError(Format("The handheld folder %s cannot be used", {handheld}));
   }
 
-  const std::uint64_t logStart = desktop.LogEnd();
-  desktop.AddLogEntry({-1, HotSyncLogTime(), "HotSync started for " + users.front().Name});
-  out_ << "HotSync of \"" << TerminalText(users.front().Name) << "\" with the handheld "
-       << TerminalText(handheld) << "\n";
+  out_ << "HotSync of \"" << TerminalText(users.front().Name) << "\" with the handheld " << handheld
+       << "\n";
+  AddLogEntry(desktop, {-1, HotSyncLogTime(), "HotSync started for " + users.front().Name});
   bool ok = true;
   if (conduits.empty()) out_ << "No conduit is registered\n";
   for (const TConduitEntry& conduit : conduits) {
     if (!RunConduit(desktop, users.front(), conduit, handheld)) ok = false;
   }
   setHandheld(nullptr);
-  desktop.AddLogEntry({-1, HotSyncLogTime(), ok ? "HotSync completed" : "HotSync failed"});
-
-  out_ << "HotSync log:\n";
-  for (const THotSyncLogEntry& entry : desktop.LogEntries(logStart)) {
-    out_ << "  " << (entry.Time.empty() ? std::string(19, ' ') : entry.Time) << "  "
-         << ActivityName(entry.Activity) << (entry.Activity == -1 ? "  " : "   ")
-         << TerminalText(entry.Text) << "\n";
-  }
+  AddLogEntry(desktop, {-1, HotSyncLogTime(), ok ? "HotSync completed" : "HotSync failed"});
   return ok;
 }
 
@@ -344,17 +485,14 @@ bool THotSyncHost::Configure(const std::string& creator) {
   }
   std::uint32_t size = sizeof info;
   const std::int32_t result = cfgConduit(0, &info, &size);
-  out_ << "CfgConduit answered " << result << "; new sync type " << info.NewSyncType
-       << ", sync preference " << info.SyncPreference << "\n";
+  out_ << "CfgConduit answered " << AnswerText(TAnswerKind::Conduit, result) << "; new sync type "
+       << info.NewSyncType << ", sync preference " << info.SyncPreference << "\n";
   return result == 0;
 }
 
 bool THotSyncHost::Show(const std::string& handheldFolder) {
-  const std::string handheld = FullFolderName(handheldFolder);
+  const std::string handheld = HandheldFolder(handheldFolder, false);
   std::error_code error;
-  if (!fs::is_directory(handheld, error)) {
-    throw EHotSyncHostError(Format("The handheld folder %s does not exist", {handheld}));
-  }
   std::vector<std::string> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(handheld, error)) {
     std::string name = entry.path().filename().string();
@@ -363,7 +501,7 @@ bool THotSyncHost::Show(const std::string& handheldFolder) {
     }
   }
   std::sort(files.begin(), files.end());
-  out_ << "Handheld " << TerminalText(handheld) << ": " << files.size() << " database"
+  out_ << "Handheld " << handheld << ": " << files.size() << " database"
        << (files.size() == 1 ? "" : "s") << "\n";
   bool ok = true;
   for (const std::string& file : files) {
@@ -373,12 +511,11 @@ bool THotSyncHost::Show(const std::string& handheldFolder) {
     try {
       database = ReadPdb(bytes);
     } catch (const Exception& e) {
-      out_ << TerminalText(file) << ": not a Palm record database: " << TerminalText(e.Message())
-           << "\n";
+      out_ << file << ": not a Palm record database: " << TerminalText(e.Message()) << "\n";
       ok = false;
       continue;
     }
-    out_ << "\"" << TerminalText(database.Name) << "\" (" << TerminalText(file) << "): type "
+    out_ << "\"" << TerminalText(database.Name) << "\" (" << file << "): type "
          << TerminalText(PdbCodeText(database.Type)) << ", creator "
          << TerminalText(PdbCodeText(database.Creator)) << ", version " << database.Version
          << ", modification number " << database.ModificationNumber << ", "
@@ -394,31 +531,83 @@ bool THotSyncHost::Show(const std::string& handheldFolder) {
   return ok;
 }
 
-std::string TerminalText(const std::string& text) {
-#if defined(_WIN32)
-  return text;
-#else
-  // Unicode code points of the bytes 0x80 to 0x9F of code page 1252; the five unassigned ones
-  // stand for themselves.
-  static constexpr char16_t kHighRow[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  std::string utf8;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const char32_t code = byte >= 0x80 && byte < 0xA0 ? kHighRow[byte - 0x80] : byte;
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (code >> 6));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (code >> 12));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
+void THotSyncHost::ConfigureHandheld(const std::string& handheldFolder,
+                                     const THandheldConfiguration& configuration, bool create) {
+  const std::string folder = HandheldFolder(handheldFolder, create);
+  THandheldSimulator handheld(folder);
+  std::uint8_t handle = 0;
+  std::int32_t result = handheld.SyncOpenDB(kConfigurationDatabase, 0, &handle, eDbRead | eDbWrite);
+  const bool created = result == SYNCERR_NOT_FOUND;
+  if (created) {
+    TDbCreateInfo info{};
+    info.Creator = PdbCode("KVRA");
+    info.DbType = PdbCode("DATA");
+    info.Version = 256;
+    std::memcpy(info.Name, kConfigurationDatabase, std::strlen(kConfigurationDatabase));
+    result = handheld.SyncCreateDB(&info);
+    handle = info.FileHandle;
   }
-  return utf8;
-#endif
+  CheckHandheld(result, created ? "Creating" : "Opening");
+  TOpenDatabase database(handheld, handle);
+
+  std::vector<std::uint8_t> buffer(SYNC_READ_BUFFER_SIZE);
+  TRawRecordInfo record{};
+  record.FileHandle = handle;
+  record.RecordIndex = 0;
+  record.BufferSize = SYNC_READ_BUFFER_SIZE;
+  record.Buffer = buffer.data();
+  result = handheld.SyncReadRecordByIndex(&record);
+  std::vector<std::string> fields(kConfigurationFields);
+  if (result == SYNCERR_NONE) {
+    std::optional<std::vector<std::string>> read =
+        ConfigurationFields(buffer.data(), record.RecordSize);
+    if (!read) {
+      throw EHotSyncHostError(
+          Format("The first record of \"%s\" on the handheld is not six texts each ended by a zero "
+                 "byte; it is left as it is",
+                 {kConfigurationDatabase}));
+    }
+    fields = std::move(*read);
+  } else if (result == SYNCERR_NOT_FOUND) {
+    record = TRawRecordInfo{};  // a new record: no ID, attributes and category 0
+  } else {
+    CheckHandheld(result, "Reading");
+  }
+  if (configuration.Site) fields[kSiteField] = *configuration.Site;
+  if (configuration.User) fields[kUserField] = *configuration.User;
+  if (configuration.Password) fields[kPasswordField] = *configuration.Password;
+  std::string bytes;
+  for (const std::string& field : fields) bytes += field + '\0';
+  if (bytes.size() > SYNC_READ_BUFFER_SIZE) {
+    throw EHotSyncHostError("The configuration record would be too long for the handheld");
+  }
+
+  TRawRecordInfo written{};
+  written.FileHandle = handle;
+  written.RecordID = record.RecordID;
+  written.Attributes = record.Attributes;
+  written.CategoryID = record.CategoryID;
+  written.RecordSize = static_cast<std::uint32_t>(bytes.size());
+  written.BufferSize = static_cast<std::uint16_t>(bytes.size());
+  written.Buffer = reinterpret_cast<std::uint8_t*>(bytes.data());
+  CheckHandheld(handheld.SyncWriteRec(&written), "Writing");
+  CheckHandheld(database.Close(), "Closing");
+
+  out_ << "\"" << kConfigurationDatabase << "\" of the handheld " << folder
+       << (created ? " (new)" : "") << ", record 1: Site \"" << TerminalText(fields[kSiteField])
+       << "\", Usuario \"" << TerminalText(fields[kUserField]) << "\", Senha of "
+       << fields[kPasswordField].size() << " characters\n";
+}
+
+void THotSyncHost::ShowLog(const std::string& desktopFolder) {
+  TPalmDesktop desktop(FullFolderName(desktopFolder));
+  if (!desktop.Installed()) {
+    throw EHotSyncHostError(Format("No desktop is installed in %s", {desktop.Folder()}));
+  }
+  const std::vector<THotSyncLogEntry> entries = desktop.LogEntries();
+  out_ << "HotSync log of " << desktop.Folder() << ": " << entries.size() << " entr"
+       << (entries.size() == 1 ? "y" : "ies") << "\n";
+  for (const THotSyncLogEntry& entry : entries) {
+    out_ << "  " << TerminalText(HotSyncLogLine(entry)) << "\n";
+  }
 }

@@ -1,9 +1,11 @@
 // The stand-in HotSync log, "hslog20.dll": every entry is appended to the desktop folder's
-// HotSync.log. C calling convention.
+// HotSync.log and written on standard output as it comes, so that a long HotSync is not a silent
+// wait. C calling convention.
 
 #include <cstdint>
 
 #include "desktop/standins/StandinLibrary.h"
+#include "desktop/standins/Terminal.h"
 
 namespace {
 constexpr std::int32_t kCannotWrite = -1;
@@ -20,6 +22,7 @@ KVR_EXPORT std::int32_t KVR_CDECL LogAddEntry(const char* text, std::int32_t act
     entry.Text = text != nullptr ? text : "";
     if (timeStamp != 0) entry.Time = HotSyncLogTime();
     ThisDesktop().AddLogEntry(entry);
+    WriteTerminalLine("  log  " + TerminalText(HotSyncLogLine(entry)));
     return kStandinNone;
   });
 }

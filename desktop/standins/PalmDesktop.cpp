@@ -271,6 +271,32 @@ std::string HotSyncLogTime() {
   return text;
 }
 
+std::string HotSyncLogLine(const THotSyncLogEntry& entry) {
+  std::string kind;
+  switch (entry.Activity) {
+    case -1:
+      kind = "text";
+      break;
+    case 19:
+      kind = "start";
+      break;
+    case 20:
+      kind = "end";
+      break;
+    case 21:
+      kind = "failed";
+      break;
+    default:
+      kind = "activity " + IntToStr(entry.Activity);
+      break;
+  }
+  std::string line = entry.Time.empty() ? std::string(19, ' ') : entry.Time;
+  line += "  " + kind;
+  if (!entry.Text.empty())
+    line += std::string(kind.size() < 8 ? 8 - kind.size() : 1, ' ') + entry.Text;
+  return line;
+}
+
 bool ValidCreatorID(const std::string& creator) {
   if (creator.size() != 4) return false;
   for (char c : creator) {

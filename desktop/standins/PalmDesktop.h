@@ -104,5 +104,10 @@ class TPalmDesktop {
 // The current local time as the HotSync log writes it.
 std::string HotSyncLogTime();
 
+// One entry of the HotSync log as a line of text (code page 1252): its time, blank when it has
+// none; its kind ("text", "start" of a conduit's part of a HotSync, "end" of it, "failed" for an
+// end after a failure, "activity N" for any other code); its text.
+std::string HotSyncLogLine(const THotSyncLogEntry& entry);
+
 // A creator ID as the Conduit Manager takes it: four characters from 32 to 127.
 bool ValidCreatorID(const std::string& creator);

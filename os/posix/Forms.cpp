@@ -32,6 +32,7 @@ class HeadlessFormWindow final : public FormWindow {
   }
 
   bool SaveImage(const std::string& /*fileName*/) override { return false; }
+  bool LayOutLabel(const TLabel& /*label*/, LabelLayout& /*layout*/) override { return false; }
 
  private:
   TForm& form_;
@@ -41,6 +42,10 @@ class HeadlessFormWindow final : public FormWindow {
 
 std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) {
   return std::make_unique<HeadlessFormWindow>(form);
+}
+
+bool WindowsCanBeShown() {
+  return true;
 }
 
 }  // namespace os

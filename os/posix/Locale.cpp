@@ -1,5 +1,11 @@
 #include "os/Locale.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <string>
+#include <string_view>
+
 namespace os {
 
 namespace {
@@ -23,7 +29,67 @@ unsigned char Upper(unsigned char c) {
   }
 }
 
+bool IsPlainAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > 127) return false;
+  }
+  return true;
+}
+
+// The categories of the locale that the environment names, or null when it names one that this
+// system does not have (the settings then stay as they are).
+class TLocale {
+ public:
+  explicit TLocale(int mask) : locale_(newlocale(mask, "", static_cast<locale_t>(nullptr))) {}
+  ~TLocale() {
+    if (locale_ != nullptr) freelocale(locale_);
+  }
+  TLocale(const TLocale&) = delete;
+  TLocale& operator=(const TLocale&) = delete;
+
+  bool Available() const noexcept { return locale_ != nullptr; }
+  // An item of the locale, empty when it is not plain ASCII.
+  std::string Item(nl_item item) const {
+    const char* text = nl_langinfo_l(item, locale_);
+    if (text == nullptr || !IsPlainAscii(text)) return {};
+    return text;
+  }
+
+ private:
+  locale_t locale_;
+};
+
 }  // namespace
+
+void ReadUserLocaleFormats(TFormatSettings& settings) {
+  TLocale numeric(LC_NUMERIC_MASK);
+  if (numeric.Available()) {
+    std::string radix = numeric.Item(RADIXCHAR);
+    if (radix.size() == 1) settings.DecimalSeparator = radix[0];
+  }
+  TLocale time(LC_TIME_MASK);
+  if (!time.Available()) return;
+  std::string date = time.Item(D_FMT);
+  if (!date.empty()) {
+    settings.ShortDateFormat = FormatFromStrftime(date);
+    settings.DateSeparator = FieldSeparator(settings.ShortDateFormat, settings.DateSeparator);
+  }
+  std::string clock = time.Item(T_FMT);
+  // "%r" is the locale's own time of a 12-hour clock.
+  std::string twelveHours = time.Item(T_FMT_AMPM);
+  for (std::size_t at = clock.find("%r"); at != std::string::npos && !twelveHours.empty();
+       at = clock.find("%r", at + twelveHours.size())) {
+    clock.replace(at, 2, twelveHours);
+  }
+  if (!clock.empty()) {
+    settings.LongTimeFormat = FormatFromStrftime(clock);
+    settings.TimeSeparator = FieldSeparator(settings.LongTimeFormat, settings.TimeSeparator);
+  }
+  std::string am = time.Item(AM_STR);
+  std::string pm = time.Item(PM_STR);
+  if (!am.empty()) settings.TimeAMString = am;
+  if (!pm.empty()) settings.TimePMString = pm;
+}
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   std::size_t n = a.size() < b.size() ? a.size() : b.size();

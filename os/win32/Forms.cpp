@@ -40,6 +40,116 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  int length = WideCharToMultiByte(1252, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                   nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(1252, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                      nullptr, nullptr);
+  return text;
+}
+
+// How much closer the glyphs of a label's line may be drawn so that its text keeps to its
+// control, in per cent of the line's width. The font that the system puts in place of the one a
+// form names (under Wine, Liberation Sans for Arial) can set a text a few per cent wider than the
+// font the form was laid out with, which would break a label's text into one line more than its
+// control holds.
+constexpr int kMostSqueezePercent = 10;
+
+// One line of a label's text, and its width in the label's font.
+struct TTextLine {
+  std::wstring text;
+  int width = 0;
+};
+
+int TextWidth(HDC dc, const std::wstring& text) {
+  SIZE size{};
+  if (!text.empty()) GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// The lines of `text` in the font selected into `dc`: its own lines (ended by CR LF, CR or LF)
+// and, when `wrap`, each of them broken at blanks into lines at most `width` pixels wide; a word
+// wider than that has a line of its own.
+std::vector<TTextLine> BreakLines(HDC dc, const std::wstring& text, bool wrap, int width) {
+  std::vector<TTextLine> lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
+    const std::wstring own = text.substr(start, end - start);
+    if (!wrap) {
+      lines.push_back({own, TextWidth(dc, own)});
+    } else {
+      std::wstring line;
+      std::size_t word = 0;
+      while (true) {
+        std::size_t blank = std::min(own.find(L' ', word), own.size());
+        std::wstring next = own.substr(word, blank - word);
+        std::wstring longer = word == 0 ? next : line + L' ' + next;
+        if (word == 0 || TextWidth(dc, longer) <= width) {
+          line = std::move(longer);
+        } else {
+          lines.push_back({line, TextWidth(dc, line)});
+          line = std::move(next);
+        }
+        if (blank == own.size()) break;
+        word = blank + 1;
+      }
+      lines.push_back({line, TextWidth(dc, line)});
+    }
+    if (end == text.size()) break;
+    start = end + (text.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+// The lines of a label's text as they are drawn in a control `width` x `height`: broken for the
+// control's width or, when that needs more lines than the control's height holds, for the
+// least width up to kMostSqueezePercent larger that needs no more.
+std::vector<TTextLine> FitLines(HDC dc, const std::wstring& text, bool wrap, int width, int height,
+                                int lineHeight) {
+  if (text.empty()) return {};
+  std::vector<TTextLine> lines = BreakLines(dc, text, wrap, width);
+  const auto room = static_cast<std::size_t>(std::max(1, height / std::max(1, lineHeight)));
+  for (int percent = 1; wrap && lines.size() > room && percent <= kMostSqueezePercent; ++percent) {
+    std::vector<TTextLine> wider = BreakLines(dc, text, wrap, width * (100 + percent) / 100);
+    if (wider.size() <= room) lines = std::move(wider);
+  }
+  return lines;
+}
+
+// The width a line is drawn with in a control `width` pixels wide: its own, or the control's
+// when it is wider by no more than kMostSqueezePercent.
+int DrawnWidth(const TTextLine& line, int width) {
+  if (line.width <= width || line.width * 100 > width * (100 + kMostSqueezePercent)) {
+    return line.width;
+  }
+  return width;
+}
+
+// Draws a line `drawnWidth` pixels wide from (x, y): where that is less than the line's own
+// width, every glyph is moved closer to the start in proportion.
+void DrawLine(HDC dc, const TTextLine& line, int x, int y, int drawnWidth) {
+  const auto count = static_cast<int>(line.text.size());
+  if (count == 0) return;
+  if (drawnWidth >= line.width) {
+    ExtTextOutW(dc, x, y, 0, nullptr, line.text.data(), static_cast<UINT>(count), nullptr);
+    return;
+  }
+  std::vector<int> ends(line.text.size());
+  SIZE size{};
+  GetTextExtentExPointW(dc, line.text.data(), count, 0, nullptr, ends.data(), &size);
+  std::vector<int> advances(line.text.size());
+  int previous = 0;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const int end = MulDiv(ends[i], drawnWidth, std::max(1, line.width));
+    advances[i] = end - previous;
+    previous = end;
+  }
+  ExtTextOutW(dc, x, y, 0, nullptr, line.text.data(), static_cast<UINT>(count), advances.data());
+}
+
 COLORREF ToColorRef(TColor color) {
   if (IsSystemColor(color)) return GetSysColor(color & 0xFF);
   return static_cast<COLORREF>(color) & 0xFFFFFFu;
@@ -99,6 +209,7 @@ class Win32FormWindow final : public FormWindow {
   void Removed(TControl& control) override;
   bool Click(TControl& control) override;
   bool SaveImage(const std::string& fileName) override;
+  bool LayOutLabel(const TLabel& label, LabelLayout& layout) override;
 
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -109,12 +220,11 @@ class Win32FormWindow final : public FormWindow {
   void CreateControl(TControl& control, HWND parentWindow, bool startsGroup);
   void OrderChildren(TWinControl& parent);
   void ApplyPicture(TImage& image, HWND window);
-  DWORD LabelStyle(const TLabel& label) const;
-  void UpdateLabelStyle(const TLabel& label, HWND window) const;
   HFONT FontFor(const TControl& control);
   HBRUSH Brush(COLORREF color);
   HBITMAP BackgroundOf(const TLabel& label);
-  void DrawTransparentLabel(const TLabel& label, HDC dc, RECT bounds);
+  std::vector<TTextLine> LinesOf(const TLabel& label, HDC dc, const RECT& bounds, int& lineHeight);
+  void DrawLabel(const TLabel& label, HDC dc, RECT bounds);
   LRESULT ControlColors(HDC dc, HWND child);
   TButton* FindButton(bool (TButton::*flag)() const noexcept) const;
   int IdOf(const TControl& control) const;
@@ -275,25 +385,6 @@ void Win32FormWindow::OrderChildren(TWinControl& parent) {
   }
 }
 
-DWORD Win32FormWindow::LabelStyle(const TLabel& label) const {
-  if (label.Transparent()) return SS_OWNERDRAW;
-  switch (label.Alignment()) {
-    case TAlignment::taCenter:
-      return SS_CENTER;
-    case TAlignment::taRightJustify:
-      return SS_RIGHT;
-    case TAlignment::taLeftJustify:
-      break;
-  }
-  return label.WordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP;
-}
-
-void Win32FormWindow::UpdateLabelStyle(const TLabel& label, HWND window) const {
-  auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-  style = (style & ~static_cast<DWORD>(SS_TYPEMASK)) | LabelStyle(label);
-  SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(style));
-}
-
 void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool startsGroup) {
   const wchar_t* windowClass = L"BUTTON";
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -301,9 +392,10 @@ void Win32FormWindow::CreateControl(TControl& control, HWND parentWindow, bool s
   auto* windowed = dynamic_cast<TWinControl*>(&control);
   if (windowed != nullptr && windowed->TabStop()) style |= WS_TABSTOP;
   if (startsGroup) style |= WS_GROUP;
-  if (auto* label = dynamic_cast<TLabel*>(&control)) {
+  if (dynamic_cast<TLabel*>(&control) != nullptr) {
     windowClass = L"STATIC";
-    style |= LabelStyle(*label);
+    // Every label is drawn here (DrawLabel), so that its text keeps to its control.
+    style |= SS_OWNERDRAW;
   } else if (dynamic_cast<TImage*>(&control) != nullptr) {
     windowClass = L"STATIC";
     style |= SS_BITMAP;
@@ -441,31 +533,68 @@ HBITMAP Win32FormWindow::BackgroundOf(const TLabel& label) {
   return copy;
 }
 
-void Win32FormWindow::DrawTransparentLabel(const TLabel& label, HDC dc, RECT bounds) {
-  HDC background = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(background, BackgroundOf(label));
-  BitBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-         background, 0, 0, SRCCOPY);
-  SelectObject(background, old);
-  DeleteDC(background);
+// The lines of a label's text in its font, as DrawLabel draws them in `bounds`, and the height
+// of one line. The label's font is left selected into `dc`.
+std::vector<TTextLine> Win32FormWindow::LinesOf(const TLabel& label, HDC dc, const RECT& bounds,
+                                                int& lineHeight) {
+  SelectObject(dc, FontFor(label));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  lineHeight = metrics.tmHeight;
+  return FitLines(dc, Wide(label.Caption()), label.WordWrap(), bounds.right - bounds.left,
+                  bounds.bottom - bounds.top, lineHeight);
+}
 
-  UINT format = label.WordWrap() ? DT_WORDBREAK : DT_SINGLELINE;
-  switch (label.Alignment()) {
-    case TAlignment::taCenter:
-      format |= DT_CENTER;
-      break;
-    case TAlignment::taRightJustify:
-      format |= DT_RIGHT;
-      break;
-    case TAlignment::taLeftJustify:
-      break;
+// A label: its colour, or what lies below it when it is transparent, and its text from the top,
+// aligned as it says, in the lines FitLines gives.
+void Win32FormWindow::DrawLabel(const TLabel& label, HDC dc, RECT bounds) {
+  if (label.Transparent()) {
+    HDC background = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(background, BackgroundOf(label));
+    BitBlt(dc, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+           background, 0, 0, SRCCOPY);
+    SelectObject(background, old);
+    DeleteDC(background);
+  } else {
+    FillRect(dc, &bounds, Brush(ToColorRef(label.Color())));
   }
-  HGDIOBJ oldFont = SelectObject(dc, FontFor(label));
+  HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
+  int lineHeight = 0;
+  const std::vector<TTextLine> lines = LinesOf(label, dc, bounds, lineHeight);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ToColorRef(label.Font().Color()));
-  std::wstring text = Wide(label.Caption());
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, format);
+  SetTextColor(dc,
+               label.Enabled() ? ToColorRef(label.Font().Color()) : GetSysColor(COLOR_GRAYTEXT));
+  const int width = bounds.right - bounds.left;
+  int top = bounds.top;
+  for (const TTextLine& line : lines) {
+    const int drawn = DrawnWidth(line, width);
+    int left = bounds.left;
+    if (label.Alignment() == TAlignment::taCenter) left += (width - drawn) / 2;
+    if (label.Alignment() == TAlignment::taRightJustify) left += width - drawn;
+    DrawLine(dc, line, left, top, drawn);
+    top += lineHeight;
+  }
   SelectObject(dc, oldFont);
+}
+
+bool Win32FormWindow::LayOutLabel(const TLabel& label, LabelLayout& layout) {
+  HWND window = WindowOf(&label);
+  if (window == nullptr || !IsWindowVisible(hwnd_)) return false;
+  RECT bounds;
+  GetClientRect(window, &bounds);
+  HDC dc = GetDC(window);
+  HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
+  int lineHeight = 0;
+  const std::vector<TTextLine> lines = LinesOf(label, dc, bounds, lineHeight);
+  SelectObject(dc, oldFont);
+  ReleaseDC(window, dc);
+  layout = LabelLayout{};
+  for (const TTextLine& line : lines) {
+    layout.lines.push_back(Narrow(line.text));
+    layout.width = std::max(layout.width, DrawnWidth(line, bounds.right - bounds.left));
+  }
+  layout.height = static_cast<int>(lines.size()) * lineHeight;
+  return true;
 }
 
 LRESULT Win32FormWindow::ControlColors(HDC dc, HWND child) {
@@ -559,7 +688,7 @@ LRESULT Win32FormWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       case WM_DRAWITEM: {
         const auto* item = AsPointer<const DRAWITEMSTRUCT>(lParam);
         if (auto* label = dynamic_cast<TLabel*>(ControlOf(item->hwndItem))) {
-          DrawTransparentLabel(*label, item->hDC, item->rcItem);
+          DrawLabel(*label, item->hDC, item->rcItem);
           return TRUE;
         }
         break;
@@ -665,7 +794,6 @@ void Win32FormWindow::Changed(TControl& control, TControlChange what) {
       if (auto* image = dynamic_cast<TImage*>(&control)) ApplyPicture(*image, window);
       break;
     case TControlChange::Text:
-      if (auto* label = dynamic_cast<TLabel*>(&control)) UpdateLabelStyle(*label, window);
       SetWindowTextW(window, Wide(control.Caption()).c_str());
       break;
     case TControlChange::Visible:
@@ -678,7 +806,6 @@ void Win32FormWindow::Changed(TControl& control, TControlChange what) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
       break;
     case TControlChange::Color:
-      if (auto* label = dynamic_cast<TLabel*>(&control)) UpdateLabelStyle(*label, window);
       break;
     case TControlChange::State:
       if (auto* check = dynamic_cast<TCheckBox*>(&control)) {
@@ -788,6 +915,15 @@ bool Win32FormWindow::SaveImage(const std::string& fileName) {
 
 std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) {
   return std::make_unique<Win32FormWindow>(form);
+}
+
+// A window that is never shown: without a display the system cannot make even that one.
+bool WindowsCanBeShown() {
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               ThisModule(), nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
 }
 
 }  // namespace os

@@ -3,15 +3,53 @@
 #include <windows.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 
 namespace os {
 
+namespace {
+
+// A setting of the current user's locale, empty when there is none.
+std::string LocaleText(LCTYPE type) {
+  char buffer[256];
+  int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : std::string();
+}
+
+}  // namespace
+
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+  // An empty view may hold no address, which the system function refuses.
+  const char* textA = a.empty() ? "" : a.data();
+  const char* textB = b.empty() ? "" : b.data();
   int sizeA = a.size() > INT_MAX ? INT_MAX : static_cast<int>(a.size());
   int sizeB = b.size() > INT_MAX ? INT_MAX : static_cast<int>(b.size());
-  int result =
-      CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), sizeA, b.data(), sizeB);
-  return result == 0 ? 0 : result - CSTR_EQUAL;
+  int result = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, textA, sizeA, textB, sizeB);
+  if (result == 0) {
+    // The comparison failed: only texts of the same bytes count as equal.
+    int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
+  }
+  return result - CSTR_EQUAL;
+}
+
+void ReadUserLocaleFormats(TFormatSettings& settings) {
+  for (auto [type, separator] :
+       {std::pair<LCTYPE, char*>{LOCALE_SDECIMAL, &settings.DecimalSeparator},
+        {LOCALE_SDATE, &settings.DateSeparator},
+        {LOCALE_STIME, &settings.TimeSeparator}}) {
+    std::string text = LocaleText(type);
+    if (text.size() == 1) *separator = text[0];
+  }
+  std::string date = LocaleText(LOCALE_SSHORTDATE);
+  if (!date.empty()) settings.ShortDateFormat = FormatFromPicture(date);
+  std::string time = LocaleText(LOCALE_STIMEFORMAT);
+  if (!time.empty()) settings.LongTimeFormat = FormatFromPicture(time);
+  std::string am = LocaleText(LOCALE_S1159);
+  std::string pm = LocaleText(LOCALE_S2359);
+  if (!am.empty()) settings.TimeAMString = am;
+  if (!pm.empty()) settings.TimePMString = pm;
 }
 
 }  // namespace os

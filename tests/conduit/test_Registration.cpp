@@ -253,6 +253,17 @@ TEST_F(RegistrationTest, UnregisterKeepsTheFoldersWhenTheHandlerSaysSo) {
                                                       "HsRefreshConduitInfo()"}));
 }
 
+TEST_F(RegistrationTest, UnregisterTakesTheCreatorAsTheEventLeftIt) {
+  component_->OnUnregisterConduit = [&](TObject*, bool&) {
+    EXPECT_TRUE(desktop_.calls.empty());
+    component_->SetCreatorID("KVRB");
+  };
+  EXPECT_EQ(DllUnregisterServer(), 0);
+  EXPECT_EQ(desktop_.calls, (std::vector<std::string>{
+                                "CmGetCorePath(255)", "CmGetCreatorDirectory(KVRB,255)",
+                                "CmRemoveConduitByCreatorID(KVRB)", "HsRefreshConduitInfo()"}));
+}
+
 TEST_F(RegistrationTest, UnregisterFailsWhenTheEntryIsNotRemoved) {
   for (std::int32_t answer : {0, -1003}) {
     desktop_.calls.clear();

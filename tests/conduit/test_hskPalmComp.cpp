@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "conduit/hskPalmComp.h"
@@ -172,6 +175,16 @@ TEST_F(PalmComponentTest, OpenConduitResultsAndTheComponentsEndEntries) {
        16387,
        {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
       {"sync error without start", false, [] { throw EPalmSyncError(-1007); }, -1007, {}},
+      {"out of memory after start",
+       true,
+       [] { throw std::bad_alloc(); },
+       -1,
+       {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
+      {"standard library failure after start",
+       true,
+       [] { throw std::length_error("x"); },
+       -1,
+       {{"", 19, 0}, {"KavorandaVuzoz", 21, 0}}},
       {"not an Exception", true, [] { throw 42; }, -1, {{"", 19, 0}}},
   };
   for (const Case& c : cases) {
@@ -185,6 +198,36 @@ TEST_F(PalmComponentTest, OpenConduitResultsAndTheComponentsEndEntries) {
     };
     EXPECT_EQ(OpenConduit(nullptr, nullptr), c.result) << c.name;
     EXPECT_EQ(log_.Entries(), c.entries) << c.name;
+  }
+}
+
+TEST_F(PalmComponentTest, AStartEntryLeftOpenByAnAbortIsClosedByTheNextRun) {
+  // The next run writes no start entry of its own; the component ends the one still open.
+  struct Case {
+    const char* name;
+    std::function<void()> next;  // the next run's handler
+    std::int32_t result;
+    std::vector<LogEntry> entries;
+    bool stillOpen;
+  };
+  const std::vector<Case> cases = {
+      {"returns", [] {}, 0, {{"KavorandaVuzoz", 20, 0}}, false},
+      {"fails", [] { throw Exception("x"); }, -1, {{"KavorandaVuzoz", 21, 0}}, false},
+      {"aborts again", [] { throw EAbort("x"); }, -1, {}, true},
+  };
+  for (const Case& c : cases) {
+    component_->AddLogEntry("reset", 20, false);
+    component_->OnExecConduit = [](const ThskSyncProperties*) {
+      HotSyncLog("", 19, false);
+      throw EAbort("cancelled");
+    };
+    EXPECT_EQ(OpenConduit(nullptr, nullptr), -1) << c.name;
+    EXPECT_TRUE(component_->SyncLogOpen()) << c.name;
+    log_.Clear();
+    component_->OnExecConduit = [&c](const ThskSyncProperties*) { c.next(); };
+    EXPECT_EQ(OpenConduit(nullptr, nullptr), c.result) << c.name;
+    EXPECT_EQ(log_.Entries(), c.entries) << c.name;
+    EXPECT_EQ(component_->SyncLogOpen(), c.stillOpen) << c.name;
   }
 }
 

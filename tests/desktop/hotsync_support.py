@@ -4,6 +4,7 @@ leave: the desktop's key files and HotSync log, the handheld's .pdb files, the r
 boxes."""
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -82,6 +83,21 @@ def read_log(path):
     return entries
 
 
+LOG_LINE = re.compile(
+    r"^  log  (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d| {19})  (\S+(?: \d+)?)(?: +(.*))?$")
+
+
+def shown_log(out):
+    """The HotSync log entries that the output shows as they were written:
+    [(timed, kind, text)]."""
+    entries = []
+    for line in out.split("\n"):
+        match = LOG_LINE.match(line)
+        if match:
+            entries.append((match.group(1) != " " * 19, match.group(2), match.group(3) or ""))
+    return entries
+
+
 def read_boxes(path):
     """[(icon, caption, text)] of the message boxes recorded in `path`, texts as bytes."""
     if not os.path.exists(path):
@@ -122,11 +138,18 @@ class HostProgram:
             return path
         return "Z:" + path.replace("/", "\\")
 
-    def run(self, program, *arguments, timeout=120):
-        """(exit code, standard output, standard error) of one run, as text."""
+    def text(self, text):
+        """A text as the program takes it on its command line or its input: code page 1252 on
+        Windows, UTF-8 on the Linux twin."""
+        return text.encode("cp1252" if self.windows() else "utf-8")
+
+    def run(self, program, *arguments, timeout=120, input=None, env=None):
+        """(exit code, standard output, standard error) of one run, as text; `input` goes to
+        its standard input."""
         command = ([self.emulator] if self.windows() else []) + [program]
         command += [self.path(a) if a.startswith("/") else a for a in arguments]
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        result = subprocess.run(command, env=env or self.env, capture_output=True,
+                                timeout=timeout, input=input)
         # The Windows programs write code page 1252, the Linux twin UTF-8.
         encoding = "cp1252" if self.windows() else "utf-8"
         out = result.stdout.decode(encoding, "replace").replace("\r\n", "\n")
@@ -169,8 +192,9 @@ class HostTestCase(unittest.TestCase):
     def boxes(self):
         return read_boxes(self.boxes_path)
 
-    def run_host(self, *arguments, host=None, expect=0):
-        code, out, err = self.program.run(host or self.installed_host, *arguments)
+    def run_host(self, *arguments, host=None, expect=0, input=None, env=None):
+        code, out, err = self.program.run(host or self.installed_host, *arguments, input=input,
+                                          env=env)
         self.assertEqual(code, expect,
                          "hotsync %s\n--- out\n%s--- err\n%s" % (" ".join(arguments), out, err))
         return out, err

@@ -6,15 +6,18 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 if(WIN32)
   set(kvr_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   set(kvr_demo_target --windows)
+  # What ships: the library of the package (package.cmake).
+  set(kvr_conduit ${KVR_PACKAGE_DIR}/CondKavoraVuzoz.dll)
 else()
   set(kvr_emulator "")
   set(kvr_demo_target "")
+  set(kvr_conduit $<TARGET_FILE:CondKavoraVuzoz>)
 endif()
 
 add_test(NAME test_kavoranda_hotsync
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/test_kavoranda_hotsync.py
                  --host $<TARGET_FILE:hotsync> --emulator=${kvr_emulator}
-                 --conduit $<TARGET_FILE:CondKavoraVuzoz> --source ${CMAKE_SOURCE_DIR})
+                 --conduit ${kvr_conduit} --source ${CMAKE_SOURCE_DIR})
 
 # The demo takes this build folder as it stands and works in a folder of the test's own.
 add_test(NAME test_demo
@@ -22,9 +25,14 @@ add_test(NAME test_demo
                  --script ${CMAKE_SOURCE_DIR}/scripts/demo.sh --build ${CMAKE_BINARY_DIR}
                  --work ${CMAKE_CURRENT_BINARY_DIR}/demo ${kvr_demo_target})
 
-# Under Wine both write the current user's "HotSyncPath" in the registry of the prefix that every
-# test shares; natively each keeps a registry file of its own.
-set_tests_properties(test_kavoranda_hotsync test_demo PROPERTIES
+# Under Wine the end-to-end test writes the current user's "HotSyncPath" in the registry of the
+# prefix that every test shares (natively it keeps a registry file of its own); the demo keeps a
+# registry of its own in its work folder on both targets.
+set_tests_properties(test_kavoranda_hotsync PROPERTIES
                      TIMEOUT 600 RESOURCE_LOCK kvr_hotsync_registry
                      ENVIRONMENT "KVR_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+set_tests_properties(test_demo PROPERTIES TIMEOUT 900)
 kvr_http_server_fixture(kavoranda_site test_kavoranda_hotsync)
+if(WIN32)
+  set_property(TEST test_kavoranda_hotsync APPEND PROPERTY FIXTURES_REQUIRED kvr_package)
+endif()

@@ -1,25 +1,24 @@
 #!/usr/bin/env python3
 """The conduit CondKavoraVuzoz end to end through the host program `hotsync`, run as a user runs
 it (natively, or under Wine for the Windows target) against the news site of examples/ served on
-a loopback port: install, register, the handheld's site, a first HotSync, a second one with the
-data stamp unchanged, a third one with a new stamp, configure, unregister. Each step is checked
-byte for byte in the desktop's files (conduit entries, HotSync log, the saved copies of the
-downloads), in the handheld's .pdb files and in the requests the server received.
+a loopback port: install, register, the handheld's configuration record written by the host, a
+first HotSync, a second one with the data stamp unchanged, a third one with a new stamp,
+configure, unregister. Each step is checked byte for byte in the desktop's files (conduit
+entries, HotSync log, the saved copies of the downloads), in the handheld's .pdb files and in the
+requests the server received.
 
 What the handheld must hold is worked out here from the files served, read as the conduit reads
 INI text, so that the news of examples/ are written down once."""
 
 import argparse
-import importlib.util
 import os
 import re
 import shutil
-import subprocess
 import sys
 import unittest
 
-from hotsync_support import (HostTestCase, read_bytes, read_ini, read_log, read_pdb, tree,
-                             write_bytes)
+from hotsync_support import (HostTestCase, read_bytes, read_ini, read_log, read_pdb, shown_log,
+                             tree, write_bytes)
 
 ARGS = None
 
@@ -101,15 +100,6 @@ def news_records(structure, news):
     return records
 
 
-def load_demo_site():
-    """scripts/demo-site.py as a module: its reader and writer of the configuration database."""
-    spec = importlib.util.spec_from_file_location(
-        "demo_site", os.path.join(ARGS.source, "scripts", "demo-site.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 class KavorandaHotSync(HostTestCase):
     @classmethod
     def setUpClass(cls):
@@ -170,8 +160,9 @@ class KavorandaHotSync(HostTestCase):
         log_start = len(self.log())
         requests_start = len(self.requests())
         out, _ = self.run_host("sync", "--handheld", self.handheld)
-        self.assertIn('Conduit KVRA "KavorandaVuzoz", priority 3: %s\n  OpenConduit answered 0\n'
+        self.assertIn('Conduit KVRA "KavorandaVuzoz", priority 3: %s\n'
                       % self.program.path(self.conduit), out)
+        self.assertIn("\n  OpenConduit answered 0 (succeeded)\n", out)
         self.assertEqual([(a, t != "", x) for a, t, x in self.log()[log_start:]], [
             (-1, True, b"HotSync started for Palm User"),
             (19, False, b""),
@@ -181,8 +172,8 @@ class KavorandaHotSync(HostTestCase):
             (20, False, CONDUIT_NAME),
             (-1, True, b"HotSync completed"),
         ])
-        # The host shows the entries of this HotSync as text.
-        self.assertIn(FINISHED.decode("cp1252"), out.split("HotSync log:\n")[1])
+        # The host shows the entries of this HotSync as they are written.
+        self.assertIn((False, "text", FINISHED.decode("cp1252")), shown_log(out))
         self.assertEqual(self.boxes(), [])
         return self.requests()[requests_start:]
 
@@ -194,7 +185,7 @@ class KavorandaHotSync(HostTestCase):
     def test_01_install_and_register(self):
         self.run_host("install", self.desk, host=ARGS.host)
         out, _ = self.run_host("register", self.conduit)
-        self.assertIn("DllRegisterServer answered 0\n", out)
+        self.assertIn("DllRegisterServer answered 0 (S_OK: succeeded)\n", out)
         self.assertEqual(read_ini(self.desk_file("Conduits.ini")), {"KVRA": {
             "Type": b"1",
             "Name": self.program.path(self.conduit).encode(),
@@ -209,19 +200,27 @@ class KavorandaHotSync(HostTestCase):
         self.assertEqual(read_ini(self.desk_file("Desktop.ini"))["HotSyncApi"]["Refreshes"], b"1")
         self.assertEqual(self.boxes(), [])
 
-    def test_02_handheld_site(self):
-        subprocess.run([sys.executable, os.path.join(ARGS.source, "scripts", "demo-site.py"),
-                        self.handheld, self.site.decode()], check=True, timeout=60)
-        path = os.path.join(self.handheld, "DBConfKvrnd.pdb")
-        _, _, _, records = read_pdb(path)
-        self.assertEqual([data for _, _, data in records], [record(b"", b"", b"", self.site, b"",
-                                                                   b"")])
-        # The handheld side keeps a user name and a password there, which every HotSync keeps.
-        demo_site = load_demo_site()
-        header, appinfo, sortinfo, records = demo_site.read(read_bytes(path))
-        attributes, record_id, _ = records[0]
-        records[0] = (attributes, record_id, record(b"", b"", b"", self.site, USER, PASSWORD))
-        write_bytes(path, demo_site.write(header, appinfo, sortinfo, records))
+    def configuration(self):
+        _, _, _, records = read_pdb(os.path.join(self.handheld, "DBConfKvrnd.pdb"))
+        return [(attributes, data) for attributes, _, data in records]
+
+    def test_02_handheld_configuration(self):
+        # What the handheld's news reader keeps: the site, a user name and a password, which
+        # every HotSync carries over. The folder is made only when asked for.
+        site = ["--site", self.site.decode()]
+        _, err = self.run_host("handheld-config", "--handheld", self.handheld, *site, expect=1)
+        self.assertIn("does not exist", err)
+        password = self.program.text(PASSWORD.decode("cp1252") + "\n")
+        self.run_host("handheld-config", "--user", USER.decode(), "--password-stdin", "--create",
+                      "--handheld", self.handheld, *site, input=password)
+        self.assertEqual(self.configuration(),
+                         [(DIRTY, record(b"", b"", b"", self.site, USER, PASSWORD))])
+        # The fields not given, and the other records, keep their values.
+        self.run_host("handheld-config", "--handheld=" + self.program.path(self.handheld),
+                      "--site=http://other.example/x")
+        self.run_host("handheld-config", "--handheld", self.handheld, *site)
+        self.assertEqual(self.configuration(),
+                         [(DIRTY, record(b"", b"", b"", self.site, USER, PASSWORD))])
 
     def test_03_first_hotsync(self):
         requests = self.sync(None)
@@ -273,11 +272,17 @@ class KavorandaHotSync(HostTestCase):
         log = self.log()
         out, _ = self.run_host("configure", "KVRA")
         # The conduit has nothing to configure on the desktop: a box, and the record unchanged.
-        self.assertIn("CfgConduit answered 0; new sync type 0, sync preference 0\n", out)
+        self.assertIn("CfgConduit answered 0 (succeeded); new sync type 0, sync preference 0\n",
+                      out)
         self.assertEqual(self.boxes(),
-                         [("information", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
+                         [("none", "Kavoranda Móvel".encode("cp1252"), NO_CONFIGURATION)])
         os.remove(self.boxes_path)
         self.assertEqual(self.log(), log)
+        if not self.program.windows():
+            # Not recorded, the Linux twin writes the box on standard error, in UTF-8.
+            env = {k: v for k, v in self.env.items() if k != "KVR_MESSAGE_BOXES"}
+            _, err = self.run_host("configure", "KVRA", env=env)
+            self.assertIn("[Kavoranda Móvel] %s\n" % NO_CONFIGURATION.decode("cp1252"), err)
 
     def test_07_unregister(self):
         # A second desktop user, the conduit's folders of both users, and files of the users'
@@ -293,7 +298,7 @@ class KavorandaHotSync(HostTestCase):
         log = self.log()
 
         out, _ = self.run_host("unregister", self.conduit)
-        self.assertIn("DllUnregisterServer answered 0\n", out)
+        self.assertIn("DllUnregisterServer answered 0 (S_OK: succeeded)\n", out)
         after = tree(self.work)
         gone = {path for path in before if path not in after}
         self.assertEqual(gone, {path for path in before

@@ -10,6 +10,23 @@
 #include "os/Module.h"
 #include "tests/support/FormRecorder.h"
 
+namespace {
+
+// A label of a shown window shows its text whole: the lines its window draws hold every word of
+// its caption, and they keep to its control. Only the Windows target draws.
+void ExpectTextFits(const TLabel& label) {
+  os::LabelLayout layout;
+  ASSERT_EQ(os::LayOutLabelText(label, layout), os::kFormsHaveWindows);
+  if (!os::kFormsHaveWindows) return;
+  std::string shown;
+  for (const std::string& line : layout.lines) shown += (shown.empty() ? "" : " ") + line;
+  EXPECT_EQ(shown, label.Caption()) << label.Name();
+  EXPECT_LE(layout.width, label.Width()) << label.Name() << ": " << label.Caption();
+  EXPECT_LE(layout.height, label.Height()) << label.Name() << ": " << label.Caption();
+}
+
+}  // namespace
+
 TEST(FormAguarde, StoredLayout) {
   TfrmAguarde form(nullptr);
   EXPECT_EQ(form.Name(), "frmAguarde");
@@ -75,8 +92,8 @@ TEST(FormAguarde, StoredLayout) {
 }
 
 // A run's use of the window: made with no owner, shown modelessly, its status line set at each
-// stage, freed at the end. On the Windows target it is a real window, saved as a picture in
-// the build folder.
+// stage, freed at the end. On the Windows target it is a real window, whose labels show their
+// texts whole at every stage; it is saved as a picture in the build folder.
 TEST(FormAguarde, StatusLineOfARunIsObservable) {
   FormRecorder recorder;
   const std::vector<std::string> stages = {
@@ -87,7 +104,11 @@ TEST(FormAguarde, StatusLineOfARunIsObservable) {
   frmAguarde = new TfrmAguarde(nullptr);
   frmAguarde->Show();
   EXPECT_TRUE(frmAguarde->Visible());
-  for (const std::string& stage : stages) frmAguarde->lblAtualiza->SetCaption(stage);
+  ExpectTextFits(*frmAguarde->Label1);
+  for (const std::string& stage : stages) {
+    frmAguarde->lblAtualiza->SetCaption(stage);
+    ExpectTextFits(*frmAguarde->lblAtualiza);
+  }
   EXPECT_EQ(frmAguarde->lblAtualiza->Caption(), stages.back());
 
   std::string program = os::HostProgramFileName();

@@ -143,6 +143,27 @@ TEST(TIniFile32, MissingFileOrFolderGivesAnEmptyReader) {
   EXPECT_EQ(folderReader.ReadString("A", "k", "d"), "d");
 }
 
+TEST(TIniFile32, SectionExistsWhereItsHeaderLineIs) {
+  const struct {
+    std::string file;
+    bool exists;
+  } cases[] = {
+      {"[Versao]", true},
+      {"x\n[versao]\n", true},  // any letter case, also without keys
+      {"<html><body>[Versao]</body></html>", false},
+      {" [Versao]\nData=1", false},
+      {"Programa=3\nData=1", false},
+      {"\0[Versao]"s, false},
+      {"", false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(TIniFile32(folder.Write("case.ini", c.file)).SectionExists("Versao"), c.exists)
+        << c.file;
+  }
+  EXPECT_FALSE(TIniFile32(folder.File("missing.ini")).SectionExists("Versao"));
+}
+
 // The section search as a plain scan from the top, for comparison with the reader's index.
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "palmdb/hskPalmDb.h"
 #include "tests/palmdb/MessageOf.h"
+#include "tests/support/FormatSettingsScope.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST(RecordCodec, FixedSizeTexts) {
 }
 
 TEST(RecordCodec, Alignments) {
+  TFormatSettingsScope brazilian;
   struct Case {
     const char* name;
     std::vector<TFieldSpec> fields;
@@ -163,6 +165,7 @@ TEST(RecordCodec, FixedTextBeforeAVariableOneIsPaddedOnlyWhenWritten) {
 }
 
 TEST(RecordCodec, ValuesOfEveryType) {
+  TFormatSettingsScope brazilian;
   struct Case {
     TFieldSpec field;
     std::string text;  // as written
@@ -241,6 +244,7 @@ TEST(RecordCodec, RecordWhoseFieldsTakeNoBytes) {
 }
 
 TEST(RecordCodec, ConversionErrorsNameTheText) {
+  TFormatSettingsScope brazilian;
   struct Case {
     TFieldSpec field;
     std::string text;
@@ -338,6 +342,7 @@ TEST(RecordCodec, RecordsBeyondTheSyncManagersSizeAreRefused) {
 }
 
 TEST(RecordCodec, EmptySafeConversions) {
+  TFormatSettingsScope brazilian;
   EXPECT_EQ(StrToIntOrZero(""), 0);
   EXPECT_EQ(StrToIntOrZero("-7"), -7);
   EXPECT_EQ(StrToInt64OrZero(""), 0);
@@ -354,6 +359,7 @@ TEST(RecordCodec, EmptySafeConversions) {
 }
 
 TEST(FieldValues, SettingValuesOnAClosedTable) {
+  TFormatSettingsScope brazilian;
   TCodecTable table({{ptCustom, 3}, {ptString}});
   table.SetFieldValue(0, VarArrayOf({1, 2, 300}));
   EXPECT_EQ(table.Values()[0], std::string("\x01\x02\x2C"));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "palmdb/hskPalmDb.h"
+#include "rtl/Streaming.h"
 
 namespace {
 
@@ -13,8 +14,16 @@ class TCountingTable : public ThskPalmRemoteTable {
  public:
   using ThskPalmRemoteTable::ThskPalmRemoteTable;
   int changes = 0;
+  // The type of the last definition at the last notification.
+  ThskPalmFieldType lastTypeHeard = ptDouble;
   void FieldDefsChanged() override {
     ++changes;
+    const TCollection& defs = *FieldDefs();
+    if (defs.Count() > 0) {
+      if (auto* def = dynamic_cast<ThskPalmFieldDef*>(defs.Items(defs.Count() - 1))) {
+        lastTypeHeard = def->DataType();
+      }
+    }
     ThskPalmRemoteTable::FieldDefsChanged();
   }
   using ThskPalmRemoteTable::DoAfterPost;
@@ -44,6 +53,21 @@ void LoadDefinitions(ThskPalmTable& table, std::uint32_t alignment,
   defs.EndUpdate();
 }
 
+// A table whose construction gives it definitions of its own, and a root that holds one.
+class TPresetTable : public TCountingTable {
+ public:
+  explicit TPresetTable(TComponent* owner) : TCountingTable(owner) {
+    AddDefinition(*FieldDefs(), "Preset1");
+    AddDefinition(*FieldDefs(), "Preset2");
+    changes = 0;
+  }
+};
+class TTableHolder : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TPresetTable* Tabela = nullptr;
+};
+
 }  // namespace
 
 TEST(FieldDefs, ANewDefinitionHasItsDefaultsAndNotifiesOnce) {
@@ -53,6 +77,8 @@ TEST(FieldDefs, ANewDefinitionHasItsDefaultsAndNotifiesOnce) {
   EXPECT_TRUE(table.FieldDefs()->StrictFields());
   ThskPalmFieldDef* def = table.FieldDefs()->Add();
   EXPECT_EQ(table.changes, 1);
+  // The table hears of the joining before the definition takes its initial values.
+  EXPECT_EQ(table.lastTypeHeard, ptByte);
   EXPECT_EQ(def->FieldName(), "");
   EXPECT_EQ(def->DataType(), ptWord);
   EXPECT_EQ(def->Size(), 0);
@@ -123,6 +149,36 @@ TEST(FieldDefs, LoadingSixDefinitionsNotifiesOnceAfterTheLast) {
   EXPECT_EQ(table.FieldCount(), 6);
 }
 
+TEST(FieldDefs, AStoredListReplacesTheDefinitionsATableHolds) {
+  TClassRegistry registry;
+  registry.Add<TComponent>("TComponent", "");
+  registry.Add<TTableHolder>("TTableHolder", "TComponent").Field("Tabela", &TTableHolder::Tabela);
+  registry.Add<ThskPalmFieldDef>("ThskPalmFieldDef", "")
+      .Property("FieldName",
+                [](ThskPalmFieldDef& d, const TStoredValue& v) { d.SetFieldName(v.AsText()); });
+  registry.Add<TPresetTable>("TPresetTable", "TComponent")
+      .Collection("FieldDefs", [](TPresetTable& t) {
+        return StoredCollection(*t.FieldDefs(), "ThskPalmFieldDef");
+      });
+  const std::vector<std::string> names = {"Num", "Dado", "Versao", "Site", "Usuario", "Senha"};
+  stored::Items items;
+  for (const std::string& name : names) items.Items.push_back(stored::Item{{{"FieldName", name}}});
+  TTableHolder holder(nullptr);
+  ReadStoredForm(
+      holder,
+      stored::Object{
+          "TTableHolder", "Holder", {}, {{"TPresetTable", "Tabela", {{"FieldDefs", items}}}}},
+      registry);
+  ASSERT_NE(holder.Tabela, nullptr);
+  std::vector<std::string> loaded;
+  for (int i = 0; i < holder.Tabela->FieldCount(); ++i) {
+    loaded.push_back(holder.Tabela->FieldDefs()->Items(i)->FieldName());
+  }
+  EXPECT_EQ(loaded, names);
+  EXPECT_EQ(holder.Tabela->changes, 1);
+  EXPECT_EQ(holder.Tabela->Fields()->Count(), 6);
+}
+
 TEST(FieldDefs, AssigningCopiesTheDefinitionsButNotTheSettings) {
   TCountingTable source(nullptr);
   LoadDefinitions(source, 4, {"a", "b"});
@@ -182,6 +238,24 @@ TEST(FindField, IgnoresLetterCaseAndTakesTheFirstMatch) {
   } catch (const EPalmDBError& e) {
     EXPECT_EQ(e.Message(), "The specified field \"NoSuchField\" was not found");
   }
+}
+
+TEST(FindField, FindsADefinitionAddedInsideAnOpenBracket) {
+  TCountingTable table(nullptr);
+  LoadDefinitions(table, 0, {"Data", "Dado"});
+  ThskPalmField* dado = table.FindField("Dado");
+  ThskPalmFieldDefs& defs = *table.FieldDefs();
+  defs.BeginUpdate();
+  AddDefinition(defs, "Novo");
+  ThskPalmField* novo = table.FindField("NOVO");
+  ASSERT_NE(novo, nullptr);
+  EXPECT_EQ(novo->Index(), 2);
+  EXPECT_EQ(novo->FieldName(), "Novo");
+  EXPECT_EQ(table.FieldByName("novo"), novo);
+  EXPECT_EQ(table.FindField("Dado"), dado);  // the field objects before it stay
+  defs.EndUpdate();
+  ASSERT_EQ(table.Fields()->Count(), 3);
+  EXPECT_EQ(table.FindField("Novo"), table.Fields()->Items(2));
 }
 
 TEST(TableBase, DispatchersWithoutHandlersDoNothing) {

@@ -6,6 +6,7 @@
 
 #include "palmdb/hskPalmMisc.h"
 #include "tests/palmdb/MessageOf.h"
+#include "tests/support/FormatSettingsScope.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST(PalmDate, Conversions) {
 }
 
 TEST(PalmTime, Conversions) {
+  TFormatSettingsScope brazilian;
   EXPECT_EQ(DateTimeToPalmTime(EncodeTime(13, 45, 0, 0)), PalmTime(13, 45));
   EXPECT_EQ(DateTimeToPalmTime(38061 + EncodeTime(23, 59, 59, 0)), PalmTime(23, 59));
   EXPECT_EQ(DateTimeToPalmTime(0), 0);

@@ -16,6 +16,7 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "tests/palmdb/MessageOf.h"
+#include "tests/support/FormatSettingsScope.h"
 
 namespace {
 
@@ -74,6 +75,23 @@ std::int32_t KVR_CDECL RecordingOpenDB(const char* name, std::int32_t cardNum, s
                                        std::uint8_t mode) {
   gOpenModes.push_back(mode);
   return SimulatedSyncMgr::SyncOpenDB(name, cardNum, handle, mode);
+}
+
+// The card numbers that SyncOpenDB and SyncDeleteDB were given and the creation blocks held.
+std::vector<std::int32_t> gCards;
+
+std::int32_t KVR_CDECL CardOfOpen(const char* name, std::int32_t cardNum, std::uint8_t* handle,
+                                  std::uint8_t mode) {
+  gCards.push_back(cardNum);
+  return SimulatedSyncMgr::SyncOpenDB(name, cardNum, handle, mode);
+}
+std::int32_t KVR_CDECL CardOfDelete(const char* name, std::int32_t cardNum) {
+  gCards.push_back(cardNum);
+  return SimulatedSyncMgr::SyncDeleteDB(name, cardNum);
+}
+std::int32_t KVR_CDECL CardOfCreate(TDbCreateInfo* info) {
+  gCards.push_back(info->CardNumber);
+  return SimulatedSyncMgr::SyncCreateDB(info);
 }
 
 using Texts = std::vector<std::string>;
@@ -900,6 +918,7 @@ TEST_F(RemoteTableTest, DesignTimeAndLoading) {
 }
 
 TEST_F(RemoteTableTest, FieldValuesByType) {
+  TFormatSettingsScope brazilian;
   auto table = std::make_unique<ThskPalmRemoteTable>(nullptr);
   table->SetTableName("Types");
   table->SetCreatorID("KVRA");
@@ -1008,6 +1027,79 @@ TEST_F(RemoteTableTest, TheAppInfoBlockTravelsWithTheDatabase) {
             "The AppInfo block is larger than 65535 bytes and was not written");
   EXPECT_FALSE(other->Active());
   EXPECT_EQ(File("DBNotKvrnd").AppInfo.size(), 6u);
+}
+
+TEST_F(RemoteTableTest, ModifiedReadsMoveOverTheModifiedRecordsOnly) {
+  MakeDatabase("DBNotKvrnd", {Row("a"), Row("b"), Row("c"), Row("d"), Row("e")});
+  // Records a to e: categories 0, 1, 3, 3, 3; a and d not modified since the last HotSync.
+  TPdbDatabase database = File("DBNotKvrnd");
+  const std::uint8_t categories[] = {0, 1, 3, 3, 3};
+  for (std::size_t i = 0; i < database.Records.size(); ++i) {
+    database.Records[i].Category = categories[i];
+    if (i == 0 || i == 3)
+      database.Records[i].Attributes &= static_cast<std::uint8_t>(~pdbRecAttrDirty);
+  }
+  TPdbBytes bytes = WritePdb(database);
+  std::ofstream(Handheld().DatabasePath("DBNotKvrnd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+
+  struct Case {
+    std::int8_t filter;
+    const char* read;  // the one reading of the Sync Manager
+    Texts records;
+  };
+  for (const Case& c : {Case{-1, "SyncReadNextModifiedRec", {"b", "c", "e"}},
+                        Case{3, "SyncReadNextModifiedRecInCategory", {"c", "e"}}}) {
+    auto table = NewsTable();
+    table->SetOptions(ThskPalmRemoteTableOptions{opModified});
+    table->Open();
+    table->SetCategoryFilter(c.filter);
+    Handheld().ClearCallLog();
+    Texts read;
+    for (table->First(); !table->Eof(); table->Next()) {
+      read.push_back(table->Fields()->Items(0)->AsString());
+      EXPECT_NE(table->RecordAttributes() & pdbRecAttrDirty, 0) << read.back();
+    }
+    EXPECT_EQ(read, c.records) << c.read;
+    // Each record and the end were read the one way, whatever the position says.
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), c.read), std::ssize(c.records) + 1);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "SyncReadRecordByIndex"), 0);
+    EXPECT_EQ(table->RecordID(), 0);
+    EXPECT_EQ(table->RecordCategory(), c.filter);
+    EXPECT_EQ(table->RecNo(), 5);  // past the end: the record count
+    table->Close();
+  }
+}
+
+TEST_F(RemoteTableTest, TheCardNumberReachesTheSyncManager) {
+  MakeDatabase("DBNotKvrnd", {Row("a")});
+  TProcSwap<TSyncOpenDB> open(SyncOpenDB, &CardOfOpen);
+  TProcSwap<TSyncDeleteDB> remove(SyncDeleteDB, &CardOfDelete);
+  TProcSwap<TSyncCreateDB> create(SyncCreateDB, &CardOfCreate);
+  auto table = NewsTable();
+  table->SetCardNum(1);
+  // The handheld has card 0 alone: on card 1 no database is found and none can be made.
+  struct Case {
+    const char* operation;
+    std::function<void()> call;
+    std::int32_t code;
+  };
+  for (const Case& c : {Case{"Open", [&] { table->Open(); }, kNotFound},
+                        Case{"TableExists", [&] { EXPECT_FALSE(table->TableExists()); }, 0},
+                        Case{"EmptyTable", [&] { table->EmptyTable(); }, kNotFound},
+                        Case{"CreateTable", [&] { table->CreateTable(); }, SYNCERR_BAD_ARGUMENT},
+                        Case{"DeleteTable", [&] { table->DeleteTable(); }, kNotFound}}) {
+    gCards.clear();
+    EXPECT_EQ(SyncErrorOf(c.call), c.code) << c.operation;
+    EXPECT_EQ(gCards, std::vector<std::int32_t>{1}) << c.operation;
+    EXPECT_FALSE(table->Active()) << c.operation;
+  }
+  // The database of card 0 is as it was.
+  table->SetCardNum(0);
+  table->Open();
+  EXPECT_EQ(Row(*table), Row("a"));
+  EXPECT_EQ(gCards.back(), 0);
 }
 
 TEST_F(RemoteTableTest, FieldSetsAssignByPosition) {

@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "rtl/SysUtils.h"
+#include "tests/support/FormatSettingsScope.h"
 
 namespace {
 
-// Every case runs with the documented default settings and leaves them so.
+// Every case runs with the settings of Brazilian Portuguese and gives back those it found.
 class Conversions : public ::testing::Test {
  protected:
-  void TearDown() override { FormatSettings = TFormatSettings(); }
+  TFormatSettingsScope brazilian_;
 };
 
 template <typename Fn>
@@ -158,7 +159,8 @@ TEST_F(Conversions, ReadingDatesAndTimes) {
     EXPECT_FALSE(TryStrToDate(bad, value)) << bad;
     EXPECT_EQ(value, 1);
   }
-  for (const char* bad : {"", "13", "24:00", "12:60", "12:00:60", "12:00 pm", "1/1/2004"}) {
+  for (const char* bad :
+       {"", "13", "24:00", "12:60", "12:00:60", "13:00 PM", "0:30 AM", "1/1/2004"}) {
     TDateTime value = 1;
     EXPECT_FALSE(TryStrToTime(bad, value)) << bad;
   }
@@ -171,6 +173,30 @@ TEST_F(Conversions, ReadingDatesAndTimes) {
   EXPECT_EQ(StrToDate("03/05/2004"), march5);
   FormatSettings.ShortDateFormat = "yyyy/mm/dd";
   EXPECT_EQ(StrToDate("2004/03/05"), march5);
+}
+
+TEST_F(Conversions, TwelveHourClock) {
+  FormatSettings.LongTimeFormat = "h:nn:ss AMPM";
+  FormatSettings.TimeAMString = "a.m.";
+  FormatSettings.TimePMString = "p.m.";
+  struct Case {
+    int hour, minute;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{0, 5, "12:05:00 a.m."}, Case{9, 30, "9:30:00 a.m."}, Case{12, 0, "12:00:00 p.m."},
+        Case{13, 45, "1:45:00 p.m."}, Case{23, 59, "11:59:00 p.m."}}) {
+    TDateTime value = EncodeTime(c.hour, c.minute, 0, 0);
+    EXPECT_EQ(TimeToStr(value), c.text);
+    EXPECT_EQ(StrToTime(c.text), value) << c.text;
+  }
+  // The marker may stand before the time, and "AM" and "PM" are understood in any letter case.
+  EXPECT_EQ(StrToTime("P.M. 1:45"), EncodeTime(13, 45, 0, 0));
+  EXPECT_EQ(StrToTime("12:30 am"), EncodeTime(0, 30, 0, 0));
+  EXPECT_EQ(StrToDateTime("05/03/2004 1:45 pm"), EncodeDate(2004, 3, 5) + EncodeTime(13, 45, 0, 0));
+  // Quoted, the letters are text.
+  FormatSettings.LongTimeFormat = "hh:nn 'ampm'";
+  EXPECT_EQ(TimeToStr(EncodeTime(13, 45, 0, 0)), "13:45 ampm");
 }
 
 TEST_F(Conversions, TextsRoundTripUnderOtherSettings) {

@@ -52,6 +52,10 @@ class TTestItems {
     --updating;
     Trace().push_back("EndUpdate");
   }
+  void Clear() {
+    Trace().push_back("Clear");
+    items.clear();
+  }
   TTestItem& Add() {
     Trace().push_back(updating > 0 ? "Add inside" : "Add outside");
     items.push_back(std::make_unique<TTestItem>());
@@ -146,7 +150,7 @@ const TClassRegistry& Registry() {
                     [](TTestPart& p) {
                       TTestItems& items = p.Items;
                       return TStoredCollectionTarget{
-                          [&items] { items.BeginUpdate(); },
+                          [&items] { items.BeginUpdate(); }, [&items] { items.Clear(); },
                           [&items] {
                             return TStoredTarget{&items.Add(), "TTestItem"};
                           },
@@ -233,21 +237,25 @@ TEST_F(StreamingTest, CreatesSetsInStoredOrderThenGivesLoaded) {
 }
 
 TEST_F(StreamingTest, FillsACollectionInsideOneUpdateBracket) {
+  // A stored list with items replaces the collection's: it is cleared first; an empty stored
+  // list leaves the collection as it is.
   Object form{"TTestRoot",
               "Root",
               {},
               {{"TTestPart",
                 "First",
                 {{"Items", Items{{Item{{{"Title", "a"}, {"Size", 1}}}, Item{{{"Title", "b"}}}}}},
-                 {"Count", 1}}}}};
+                 {"Count", 1}}},
+               {"TTestPart", "Second", {{"Items", Items{}}}}}};
   ReadStoredForm(root_, form, Registry());
   ASSERT_EQ(root_.First->Items.items.size(), 2u);
   EXPECT_EQ(root_.First->Items.items[0]->Title, "a");
   EXPECT_EQ(root_.First->Items.items[0]->Size, 1);
   EXPECT_EQ(root_.First->Items.items[1]->Title, "b");
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"create owned", "BeginUpdate", "Add inside",
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"create owned", "BeginUpdate", "Clear", "Add inside",
                                                "Add inside", "EndUpdate", "First.Count loading",
-                                               "Loaded root", "Loaded First"}));
+                                               "create owned", "BeginUpdate", "EndUpdate",
+                                               "Loaded root", "Loaded First", "Loaded Second"}));
 }
 
 TEST_F(StreamingTest, AFailingItemStillClosesTheBracket) {
@@ -258,7 +266,7 @@ TEST_F(StreamingTest, AFailingItemStillClosesTheBracket) {
                 "First",
                 {{"Items", Items{{Item{{{"Title", "a"}}}, Item{{{"Colour", "red"}}}}}}}}}};
   EXPECT_EQ(ReadFailure(form), "Error reading First.Items: item 1: Property Colour does not exist");
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"create owned", "BeginUpdate", "Add inside",
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"create owned", "BeginUpdate", "Clear", "Add inside",
                                                "Add inside", "EndUpdate", "free First"}));
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "rtl/SysUtils.h"
 
@@ -54,6 +60,9 @@ TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
   EXPECT_TRUE(AnsiSameText("Móvel", "MÓVEL"));
   EXPECT_FALSE(AnsiSameText("abc", "abd"));
   EXPECT_FALSE(AnsiSameText("abc", "abcd"));
+  // A view that holds no text at all is the empty text.
+  EXPECT_FALSE(AnsiSameText(std::string_view(), "Dado"));
+  EXPECT_TRUE(AnsiSameText(std::string_view(), ""));
 }
 
 TEST(Assertion, MessageNamesTheSourceFileAndLine) {
@@ -65,4 +74,40 @@ TEST(Assertion, MessageNamesTheSourceFileAndLine) {
   } catch (const EAssertionFailed& e) {
     EXPECT_EQ(e.Message(), Format("Assertion failure (test_SysUtils.cpp, line %d)", {line}));
   }
+}
+
+TEST(RaiseInExceptionTree, StandardLibraryFailuresBecomeExceptionsOfTheTree) {
+  struct Case {
+    std::function<void()> fail;
+    const std::type_info& type;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw EConvertError("c"); }, typeid(EConvertError), "c"},
+      {[] { throw std::bad_alloc(); }, typeid(EOutOfMemory), "Out of memory"},
+      {[] { throw std::length_error("too long"); }, typeid(Exception), "too long"},
+  };
+  for (const Case& c : cases) {
+    try {
+      try {
+        c.fail();
+      } catch (...) {
+        RaiseInExceptionTree();
+      }
+      ADD_FAILURE() << c.message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(typeid(e), c.type) << c.message;
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  // What is no std::exception goes on as it is.
+  EXPECT_THROW(
+      {
+        try {
+          throw 42;
+        } catch (...) {
+          RaiseInExceptionTree();
+        }
+      },
+      int);
 }

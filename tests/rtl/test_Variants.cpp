@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "rtl/Variants.h"
+#include "tests/support/FormatSettingsScope.h"
 
 TEST(Variant, KindsAndTheirTexts) {
+  TFormatSettingsScope brazilian;
   EXPECT_EQ(Variant().VarType(), varEmpty);
   EXPECT_EQ(Variant().AsString(), "");
   EXPECT_EQ(Variant(-42).AsString(), "-42");
@@ -21,6 +23,7 @@ TEST(Variant, KindsAndTheirTexts) {
 }
 
 TEST(Variant, IntegerConversions) {
+  TFormatSettingsScope brazilian;
   EXPECT_EQ(Variant().AsInteger(), 0);
   EXPECT_EQ(Variant(300).AsInteger(), 300);
   EXPECT_EQ(Variant(2.5).AsInteger(), 2);

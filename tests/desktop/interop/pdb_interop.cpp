@@ -52,7 +52,7 @@ void Print(const TPdbDatabase& dump) {
                                     {pdbRecAttrDirty, "Dirty"},
                                     {pdbRecAttrBusy, "Busy"},
                                     {pdbRecAttrSecret, "Secret"}}) {
-      if (r.Attributes & bit) flags += (flags.empty() ? "" : ",") + std::string(flag);
+      if (r.Attributes & bit) flags.append(flags.empty() ? "" : ",").append(flag);
     }
     // A deleted or busy record's low bits hold its archive flag, not a category.
     std::string category = std::to_string(r.Category);
