@@ -1,10 +1,11 @@
 // The record codec with a field layout and a record from the fuzz input. Its first bytes give
 // the layout (field count, each field's type and size, the alignment, the options and
-// StrictFields), the rest is the record. A record that decodes must encode again, and decoding
-// that gives the same fields; the bytes are then stable. Decoding and encoding never fail but
-// with the errors of their Part's rules.
+// StrictFields) and the locale's settings of the texts, the rest is the record. A record that
+// decodes must encode again, and decoding that gives the same fields; the bytes are then stable.
+// Decoding and encoding never fail but with the errors of their Part's rules.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,6 +67,23 @@ bool ReadsAsWritten(const std::vector<Field>& fields, std::uint32_t alignment, b
   return true;
 }
 
+// Settings of the texts of numbers, dates and times under which every value has a text that
+// reads back as it: four-digit years, the day's half with a 12-hour clock.
+TFormatSettings Settings(char decimal, char dateSeparator, const char* date, const char* time) {
+  TFormatSettings settings;
+  settings.DecimalSeparator = decimal;
+  settings.DateSeparator = dateSeparator;
+  settings.ShortDateFormat = date;
+  settings.LongTimeFormat = time;
+  return settings;
+}
+
+const TFormatSettings kSettings[] = {
+    Settings(',', '/', "dd/mm/yyyy", "hh:nn:ss"),
+    Settings('.', '/', "m/d/yyyy", "h:nn:ss AMPM"),
+    Settings('.', '-', "yyyy-mm-dd", "hh:nn:ss"),
+};
+
 // A value that the encoder refuses by its rules although the decoder gives it: a number that is
 // not finite has a text, but no text converts back to it; and the text of 15 digits of the
 // largest doubles names a number a little beyond them, which no double holds.
@@ -93,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool numAlign = (flags & 1) != 0;
   const bool stringsAlign = (flags & 2) != 0;
   const bool strict = (flags & 4) != 0;
+  FormatSettings = kSettings[layout.Next() % std::size(kSettings)];
 
   CodecTable table;
   ThskPalmRemoteTableOptions options;
