@@ -20,8 +20,9 @@
 #include "rtl/Forms.h"
 #include "rtl/Streaming.h"
 
+// The build's setting (KVR_SITE_PADRAO of the CMake cache); there is no second default here.
 #ifndef KVR_SITE_PADRAO
-#define KVR_SITE_PADRAO "http://noticias.kavoranda.example/noticiasPalm"
+#error "KVR_SITE_PADRAO, the default base URL of the news service, is set by the build"
 #endif
 
 std::string SitePadrao = KVR_SITE_PADRAO;
