@@ -8,9 +8,10 @@
 // like a sharing violation on Windows. Programs that do not lock are not kept out on Linux.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "os/FilesSystem.h"
 
 namespace os {
 
@@ -44,7 +45,7 @@ class NewFile {
   [[noreturn]] void Fail(int errorCode) const;
 
   std::string fullName_;
-  std::intptr_t handle_;
+  files_system::ScopedFile file_;
 };
 
 // Creates the file (replacing any file of that name), writes exactly the bytes of `content` and

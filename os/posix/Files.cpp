@@ -7,17 +7,34 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <new>
-#include <stdexcept>
 
-#include "os/SystemError.h"
-#include "rtl/Classes.h"
+#include "os/FilesSystem.h"
 
 namespace os {
 
+bool FileExists(const std::string& fileName) {
+  struct stat status {};
+  return stat(fileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+}  // namespace os
+
+namespace os::files_system {
+
 namespace {
 
-// The file name made absolute against the current folder, with "." and ".." resolved.
+int Fd(FileHandle file) {
+  return static_cast<int>(file);
+}
+
+}  // namespace
+
+int CloseFile(FileHandle file) noexcept {
+  // A close interrupted by a signal has still released the descriptor: it is never retried.
+  if (close(Fd(file)) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
 std::string FullName(const std::string& fileName) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(fileName, error);
@@ -25,117 +42,68 @@ std::string FullName(const std::string& fileName) {
   return full.lexically_normal().string();
 }
 
-[[noreturn]] void RaiseOpenError(const std::string& fileName, int errorCode) {
-  throw EFOpenError(
-      Format("Cannot open file \"%s\". %s", {FullName(fileName), SystemErrorText(errorCode)}));
-}
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
-bool FileExists(const std::string& fileName) {
-  struct stat status {};
-  return stat(fileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
+int OpenToRead(const std::string& fileName, FileHandle& file, std::uint64_t& size) {
   // Not blocking: a special file that would wait for a writer is refused below instead.
-  Descriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.Get() < 0) RaiseOpenError(fileName, errno);
+  ScopedFile opened(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!opened.Valid()) return errno;
   struct stat status {};
-  if (fstat(file.Get(), &status) != 0) RaiseOpenError(fileName, errno);
-  if (S_ISDIR(status.st_mode)) RaiseOpenError(fileName, EISDIR);
+  if (fstat(Fd(opened.Get()), &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
   // Only a regular file has a whole content to read; a device or a pipe has no end.
-  if (!S_ISREG(status.st_mode)) RaiseOpenError(fileName, EINVAL);
-  if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0) RaiseOpenError(fileName, errno);
-
-  std::string content;
-  try {
-    content.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    for (;;) {
-      ssize_t count = read(file.Get(), buffer, sizeof buffer);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) {
-        throw EStreamError(
-            Format("Cannot read file \"%s\". %s", {FullName(fileName), SystemErrorText(errno)}));
-      }
-      if (count == 0) break;
-      content.append(buffer, static_cast<std::size_t>(count));
-    }
-  } catch (const std::bad_alloc&) {
-    throw EStreamError(
-        Format("Cannot read file \"%s\". %s", {FullName(fileName), SystemErrorText(ENOMEM)}));
-  } catch (const std::length_error&) {
-    throw EStreamError(
-        Format("Cannot read file \"%s\". %s", {FullName(fileName), SystemErrorText(EFBIG)}));
-  }
-  return content;
+  if (!S_ISREG(status.st_mode)) return EINVAL;
+  // Readers share the file; a writer holds it alone (see os/Files.h).
+  if (flock(Fd(opened.Get()), LOCK_SH | LOCK_NB) != 0) return errno;
+  size = static_cast<std::uint64_t>(status.st_size);
+  file = opened.Release();
+  return 0;
 }
 
-NewFile::NewFile(const std::string& fileName) : fullName_(FullName(fileName)), handle_(-1) {
+int ReadBytes(FileHandle file, char* buffer, std::size_t size, std::size_t& count) {
+  for (;;) {
+    ssize_t got = read(Fd(file), buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    count = static_cast<std::size_t>(got);
+    return 0;
+  }
+}
+
+int CreateToWrite(const std::string& fileName, FileHandle& file) {
   // The file is truncated only once the exclusive lock is held, so that a reader holding its
   // shared lock never sees the content vanish under it.
-  int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) Fail(errno);
-  handle_ = fd;
-  int error = 0;
+  ScopedFile created(open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!created.Valid()) return errno;
   struct stat status {};
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &status) != 0) {
-    error = errno;
-  } else if (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) {
-    error = errno;
+  if (flock(Fd(created.Get()), LOCK_EX | LOCK_NB) != 0 || fstat(Fd(created.Get()), &status) != 0) {
+    return errno;
   }
-  if (error != 0) {
-    close(fd);
-    handle_ = -1;
-    Fail(error);
-  }
+  if (S_ISREG(status.st_mode) && ftruncate(Fd(created.Get()), 0) != 0) return errno;
+  file = created.Release();
+  return 0;
 }
 
-NewFile::~NewFile() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
-}
-
-void NewFile::Write(std::string_view bytes) {
-  if (handle_ < 0) Fail(EBADF);
-  int fd = static_cast<int>(handle_);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) Fail(errno);
-    // A write that stores nothing and reports nothing has run out of room.
-    if (count == 0) Fail(ENOSPC);
-    done += static_cast<std::size_t>(count);
+int WriteBytes(FileHandle file, const char* bytes, std::size_t size, std::size_t& count) {
+  for (;;) {
+    ssize_t written = write(Fd(file), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    count = static_cast<std::size_t>(written);
+    return 0;
   }
 }
 
-void NewFile::Close() {
-  if (handle_ < 0) return;
-  int fd = static_cast<int>(handle_);
-  handle_ = -1;
-  // A file system may report a failed write only when the file is closed.
-  if (close(fd) != 0 && errno != EINTR) Fail(errno);
+int ErrorCode(FileFailure failure) noexcept {
+  switch (failure) {
+    case FileFailure::OutOfMemory:
+      return ENOMEM;
+    case FileFailure::TooLarge:
+      return EFBIG;
+    case FileFailure::DiskFull:
+      return ENOSPC;
+    case FileFailure::NotOpen:
+      break;
+  }
+  return EBADF;
 }
 
-void NewFile::Fail(int errorCode) const {
-  throw EFCreateError(
-      Format("Cannot create file \"%s\". %s", {fullName_, SystemErrorText(errorCode)}));
-}
-
-}  // namespace os
+}  // namespace os::files_system

@@ -1,6 +1,5 @@
 #include "os/Http.h"
 
-#include <curl/curl.h>
 #include <errno.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "os/HttpTransfer.h"
 #include "os/SystemError.h"
+#include "os/posix/PosixSupport.h"
 
 namespace os {
 
@@ -30,16 +30,6 @@ class CurlLibrary {
 
  private:
   bool ok_;
-};
-
-// Frees an easy handle and its header list when the download ends.
-struct CurlHandles {
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  ~CurlHandles() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
-    if (headers != nullptr) curl_slist_free_all(headers);
-  }
 };
 
 // What the callbacks gather while the transfer runs. No exception may cross libcurl's frames:
@@ -145,6 +135,10 @@ long Milliseconds(std::chrono::milliseconds duration) {
   return static_cast<long>(std::clamp<std::int64_t>(duration.count(), 1, 0x7FFFFFFF));
 }
 
+[[noreturn]] void RaiseNoClient() {
+  throw EHttpError("The HTTP client cannot be initialised");
+}
+
 template <typename T>
 void Set(CURL* easy, CURLoption option, T value) {
   if (curl_easy_setopt(easy, option, value) != CURLE_OK) {
@@ -157,19 +151,20 @@ void Set(CURL* easy, CURLoption option, T value) {
 std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   HttpUrl parsed = ParseHttpUrl(url);
   static CurlLibrary library;
-  if (!library.Ok()) throw EHttpError("The HTTP client cannot be initialised");
+  if (!library.Ok()) RaiseNoClient();
 
-  CurlHandles handles;
-  handles.easy = curl_easy_init();
-  if (handles.easy == nullptr) throw EHttpError("The HTTP client cannot be initialised");
-  CURL* easy = handles.easy;
+  // The header list outlives the easy handle that points to it.
+  CurlList headers;
+  CurlEasy handle(curl_easy_init());
+  if (!handle.Valid()) RaiseNoClient();
+  CURL* easy = handle.Get();
 
   Transfer transfer(easy, options);
   char errorText[CURL_ERROR_SIZE] = {};
   std::string request = Format("http://%s:%d%s", {parsed.host, parsed.port, parsed.target});
   std::string accept = "Accept: " + options.accept;
-  handles.headers = curl_slist_append(nullptr, accept.c_str());
-  if (handles.headers == nullptr) throw EHttpError("The HTTP client cannot be initialised");
+  headers.Reset(curl_slist_append(nullptr, accept.c_str()));
+  if (!headers.Valid()) RaiseNoClient();
 
   Set(easy, CURLOPT_ERRORBUFFER, errorText);
   Set(easy, CURLOPT_URL, request.c_str());
@@ -179,7 +174,7 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
   Set(easy, CURLOPT_PATH_AS_IS, 1L);
   Set(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   Set(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-  Set(easy, CURLOPT_HTTPHEADER, handles.headers);
+  Set(easy, CURLOPT_HTTPHEADER, headers.Get());
   // No proxy from the environment, no signals (the caller's thread is the host's).
   Set(easy, CURLOPT_PROXY, "");
   Set(easy, CURLOPT_NOSIGNAL, 1L);

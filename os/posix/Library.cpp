@@ -5,6 +5,7 @@
 
 #include "os/Folders.h"
 #include "os/Module.h"
+#include "os/posix/PosixSupport.h"
 
 namespace os {
 
@@ -47,10 +48,9 @@ void FreeLib(LibraryHandle library) {
 }
 
 bool IsLibLoaded(const std::string& fileName) {
-  void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);  // RTLD_NOLOAD counts a reference too
-  return true;
+  // RTLD_NOLOAD counts a reference too, which the probe gives back.
+  LoadedLibrary probe(dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD));
+  return probe.Valid();
 }
 
 std::string LastLoadError() {

@@ -2,18 +2,41 @@
 
 #include <windows.h>
 
-#include <new>
-#include <stdexcept>
 #include <vector>
 
-#include "os/SystemError.h"
-#include "rtl/Classes.h"
+#include "os/FilesSystem.h"
 
 namespace os {
 
+bool FileExists(const std::string& fileName) {
+  DWORD attributes = GetFileAttributesA(fileName.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace os
+
+namespace os::files_system {
+
 namespace {
 
-// The file name made absolute as the system does it (current drive and folder, "." and "..").
+HANDLE AsHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
+}
+
+FileHandle AsFileHandle(HANDLE handle) {
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+int LastError() {
+  return static_cast<int>(GetLastError());
+}
+
+}  // namespace
+
+int CloseFile(FileHandle file) noexcept {
+  return CloseHandle(AsHandle(file)) ? 0 : LastError();
+}
+
 std::string FullName(const std::string& fileName) {
   DWORD size = GetFullPathNameA(fileName.c_str(), 0, nullptr, nullptr);
   if (size == 0) return fileName;
@@ -23,112 +46,54 @@ std::string FullName(const std::string& fileName) {
   return std::string(buffer.data(), length);
 }
 
-int LastError() {
-  return static_cast<int>(GetLastError());
+int OpenToRead(const std::string& fileName, FileHandle& file, std::uint64_t& size) {
+  HANDLE opened = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return LastError();
+  LARGE_INTEGER length{};
+  size = GetFileSizeEx(opened, &length) && length.QuadPart > 0
+             ? static_cast<std::uint64_t>(length.QuadPart)
+             : 0;
+  file = AsFileHandle(opened);
+  return 0;
 }
 
-[[noreturn]] void RaiseOpenError(const std::string& fileName, int errorCode) {
-  throw EFOpenError(
-      Format("Cannot open file \"%s\". %s", {FullName(fileName), SystemErrorText(errorCode)}));
+int ReadBytes(FileHandle file, char* buffer, std::size_t size, std::size_t& count) {
+  DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+  DWORD read = 0;
+  if (!::ReadFile(AsHandle(file), buffer, chunk, &read, nullptr)) return LastError();
+  count = read;
+  return 0;
 }
 
-[[noreturn]] void RaiseReadError(const std::string& fileName, int errorCode) {
-  throw EStreamError(
-      Format("Cannot read file \"%s\". %s", {FullName(fileName), SystemErrorText(errorCode)}));
+int CreateToWrite(const std::string& fileName, FileHandle& file) {
+  HANDLE created = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return LastError();
+  file = AsFileHandle(created);
+  return 0;
 }
 
-// Closes a handle when it goes out of scope.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+int WriteBytes(FileHandle file, const char* bytes, std::size_t size, std::size_t& count) {
+  DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+  DWORD written = 0;
+  if (!::WriteFile(AsHandle(file), bytes, chunk, &written, nullptr)) return LastError();
+  count = written;
+  return 0;
+}
+
+int ErrorCode(FileFailure failure) noexcept {
+  switch (failure) {
+    case FileFailure::OutOfMemory:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case FileFailure::TooLarge:
+      return ERROR_FILE_TOO_LARGE;
+    case FileFailure::DiskFull:
+      return ERROR_DISK_FULL;
+    case FileFailure::NotOpen:
+      break;
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-HANDLE AsHandle(std::intptr_t value) {
-  return reinterpret_cast<HANDLE>(value);
+  return ERROR_INVALID_HANDLE;
 }
 
-}  // namespace
-
-bool FileExists(const std::string& fileName) {
-  DWORD attributes = GetFileAttributesA(fileName.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::string ReadWholeFile(const std::string& fileName) {
-  Handle file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) RaiseOpenError(fileName, LastError());
-
-  std::string content;
-  try {
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) {
-      content.reserve(static_cast<std::size_t>(size.QuadPart));
-    }
-    char buffer[65536];
-    for (;;) {
-      DWORD count = 0;
-      if (!ReadFile(file.Get(), buffer, sizeof buffer, &count, nullptr)) {
-        RaiseReadError(fileName, LastError());
-      }
-      if (count == 0) break;
-      content.append(buffer, count);
-    }
-  } catch (const std::bad_alloc&) {
-    RaiseReadError(fileName, ERROR_NOT_ENOUGH_MEMORY);
-  } catch (const std::length_error&) {
-    RaiseReadError(fileName, ERROR_FILE_TOO_LARGE);
-  }
-  return content;
-}
-
-NewFile::NewFile(const std::string& fileName)
-    : fullName_(FullName(fileName)),
-      handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
-  HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Fail(LastError());
-  handle_ = reinterpret_cast<std::intptr_t>(file);
-}
-
-NewFile::~NewFile() {
-  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
-}
-
-void NewFile::Write(std::string_view bytes) {
-  HANDLE file = AsHandle(handle_);
-  if (file == INVALID_HANDLE_VALUE) Fail(ERROR_INVALID_HANDLE);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t left = bytes.size() - done;
-    DWORD chunk = left > 0x10000000u ? 0x10000000u : static_cast<DWORD>(left);
-    DWORD count = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &count, nullptr)) Fail(LastError());
-    // A write that stores nothing and reports nothing has run out of room.
-    if (count == 0) Fail(ERROR_DISK_FULL);
-    done += count;
-  }
-}
-
-void NewFile::Close() {
-  HANDLE file = AsHandle(handle_);
-  if (file == INVALID_HANDLE_VALUE) return;
-  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-  if (!CloseHandle(file)) Fail(LastError());
-}
-
-void NewFile::Fail(int errorCode) const {
-  throw EFCreateError(
-      Format("Cannot create file \"%s\". %s", {fullName_, SystemErrorText(errorCode)}));
-}
-
-}  // namespace os
+}  // namespace os::files_system

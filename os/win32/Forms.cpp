@@ -4,12 +4,9 @@
 // functions so that they do not depend on the system's code page.
 #include "os/Forms.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,6 +14,8 @@
 
 #include "os/SystemError.h"
 #include "os/win32/ThisModule.h"
+#include "os/win32/WindowPicture.h"
+#include "os/win32/WindowsSupport.h"
 #include "rtl/ExtCtrls.h"
 #include "rtl/Forms.h"
 #include "rtl/StdCtrls.h"
@@ -31,24 +30,6 @@ constexpr wchar_t kOriginalProcProperty[] = L"KvrOriginalProc";
 // Posted to a modal form's window before its message loop starts: the window is up.
 constexpr UINT kModalUp = WM_APP + 1;
 constexpr int kFirstControlId = 100;
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  int length = MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int length = WideCharToMultiByte(1252, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                   nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(1252, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                      nullptr, nullptr);
-  return text;
-}
 
 // How much closer the glyphs of a label's line may be drawn so that its text keeps to its
 // control, in per cent of the line's width. The font that the system puts in place of the one a
@@ -867,48 +848,7 @@ bool Win32FormWindow::Click(TControl& control) {
 bool Win32FormWindow::SaveImage(const std::string& fileName) {
   if (hwnd_ == nullptr || !IsWindowVisible(hwnd_)) return false;
   Repaint(hwnd_);
-  RECT bounds;
-  GetWindowRect(hwnd_, &bounds);
-  int width = bounds.right - bounds.left;
-  int height = bounds.bottom - bounds.top;
-
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up, as the file keeps it
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  void* bits = nullptr;
-  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool saved = false;
-  if (picture != nullptr && bits != nullptr) {
-    HGDIOBJ old = SelectObject(memory, picture);
-    // What the window has drawn, frame and all, from its own device context.
-    HDC window = GetWindowDC(hwnd_);
-    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-    ReleaseDC(hwnd_, window);
-    GdiFlush();
-    auto stride = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
-    std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + imageSize;
-    info.bmiHeader.biSizeImage = imageSize;
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(imageSize));
-    saved = static_cast<bool>(out);
-    SelectObject(memory, old);
-  }
-  if (picture != nullptr) DeleteObject(picture);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return saved;
+  return SaveWindowPicture(hwnd_, fileName);
 }
 
 }  // namespace

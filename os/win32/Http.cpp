@@ -1,51 +1,15 @@
 #include "os/Http.h"
 
-#include <windows.h>
-#include <winhttp.h>
-
 #include <algorithm>
 #include <new>
 
 #include "os/HttpTransfer.h"
 #include "os/SystemError.h"
+#include "os/win32/WindowsSupport.h"
 
 namespace os {
 
 namespace {
-
-// Closes an HTTP handle when it goes out of scope.
-class HttpHandle {
- public:
-  explicit HttpHandle(HINTERNET handle) : handle_(handle) {}
-  ~HttpHandle() {
-    if (handle_ != nullptr) WinHttpCloseHandle(handle_);
-  }
-  HttpHandle(const HttpHandle&) = delete;
-  HttpHandle& operator=(const HttpHandle&) = delete;
-  HINTERNET Get() const { return handle_; }
-
- private:
-  HINTERNET handle_;
-};
-
-// The texts of a request are ASCII (the target is percent-encoded); the reply's texts are taken
-// as code page 1252.
-std::wstring Wide(const std::string& text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text, std::size_t length) {
-  if (length == 0) return {};
-  int size =
-      WideCharToMultiByte(1252, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(1252, 0, text, static_cast<int>(length), narrow.data(), size, nullptr,
-                      nullptr);
-  return narrow;
-}
 
 // The last error of the HTTP functions. A wait for data that ran out, reported by them or by
 // the socket beneath, is the stall time-out's or the total time's.
@@ -67,7 +31,7 @@ std::string QueryText(HINTERNET request, DWORD info) {
                            WINHTTP_NO_HEADER_INDEX)) {
     return {};
   }
-  return Narrow(buffer, size / sizeof(wchar_t));
+  return Narrow(std::wstring_view(buffer, size / sizeof(wchar_t)));
 }
 
 bool QueryNumber(HINTERNET request, DWORD info, DWORD& value) {

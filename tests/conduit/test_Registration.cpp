@@ -17,6 +17,7 @@
 #include "palmlibs/hskUserData.h"
 #include "rtl/FileNames.h"
 #include "tests/support/FakeHotSyncLog.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -286,9 +287,7 @@ class RemovalTest : public RegistrationTest {
  protected:
   void SetUp() override {
     RegistrationTest::SetUp();
-    root_ = fs::temp_directory_path() /
-            ("kvr-removal-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::remove_all(root_);
+    root_ = folder_.Path();
     core_ = root_ / "Core";
     for (const char* user : {"User1", "User2", "User3"}) {
       fs::create_directories(core_ / user / "Default" / "inner");
@@ -298,10 +297,6 @@ class RemovalTest : public RegistrationTest {
     Touch(core_ / "core.txt");
     Touch(root_ / "outside.txt");
     desktop_.corePath = core_.string();
-  }
-  void TearDown() override {
-    fs::remove_all(root_);
-    RegistrationTest::TearDown();
   }
 
   static void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
@@ -330,6 +325,7 @@ class RemovalTest : public RegistrationTest {
     return kept;
   }
 
+  TempFolder folder_;
   fs::path root_;
   fs::path core_;
 };

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/HandheldSimulator.h"
-#include "tests/desktop/HandheldFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct ReadResult {
 
 class HandheldSimulatorTest : public ::testing::Test {
  protected:
-  HandheldFolder folder_;
+  TempFolder folder_;
   THandheldSimulator handheld_{folder_.Path()};
 
   std::uint8_t Create(const std::string& name, std::uint32_t flags = 0) {
@@ -136,7 +137,7 @@ class HandheldSimulatorTest : public ::testing::Test {
   }
 
   TPdbDatabase FileOf(const std::string& name) {
-    return ReadPdb(folder_.Read(DatabaseFileName(name)));
+    return ReadPdb(folder_.ReadBytes(DatabaseFileName(name)));
   }
   void PutFile(const std::string& name, const TPdbDatabase& db) {
     folder_.Write(DatabaseFileName(name), WritePdb(db));
@@ -179,10 +180,10 @@ TEST_F(HandheldSimulatorTest, CreateWritesAnEmptyDatabaseAndLeavesItOpen) {
   TDbBlockInfo none{};
   EXPECT_EQ(handheld_.SyncWriteDBAppInfoBlock(handle, &none), 0);
   EXPECT_EQ(handheld_.SyncPurgeAllRecs(handle), 0);
-  const TPdbBytes created = folder_.Read("DBConfKvrnd.pdb");
+  const TPdbBytes created = folder_.ReadBytes("DBConfKvrnd.pdb");
   EXPECT_EQ(handheld_.SyncCloseDB(handle), 0);
   EXPECT_EQ(handheld_.OpenDatabaseCount(), 0u);
-  EXPECT_EQ(folder_.Read("DBConfKvrnd.pdb"), created);
+  EXPECT_EQ(folder_.ReadBytes("DBConfKvrnd.pdb"), created);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"DBConfKvrnd.pdb"});
 }
 
@@ -477,7 +478,7 @@ TEST_F(HandheldSimulatorTest, ReadOnlyOpeningsRefuseWrites) {
   stored.Records = {{pdbRecAttrDelete, 0, 7, {1}}};
   stored.AppInfo = {1, 2};
   PutFile("Ro", stored);
-  const TPdbBytes file = folder_.Read("Ro.pdb");
+  const TPdbBytes file = folder_.ReadBytes("Ro.pdb");
 
   auto refusesEveryWrite = [&](std::uint8_t handle) {
     std::int32_t id = 0;
@@ -501,9 +502,9 @@ TEST_F(HandheldSimulatorTest, ReadOnlyOpeningsRefuseWrites) {
   refusesEveryWrite(Open("Ro", eDbRead | eDbShowSecret));
   stored.Attributes = pdbAttrReadOnly;
   PutFile("Ro", stored);
-  const TPdbBytes markedFile = folder_.Read("Ro.pdb");
+  const TPdbBytes markedFile = folder_.ReadBytes("Ro.pdb");
   refusesEveryWrite(Open("Ro"));
-  EXPECT_EQ(folder_.Read("Ro.pdb"), markedFile);
+  EXPECT_EQ(folder_.ReadBytes("Ro.pdb"), markedFile);
   EXPECT_NE(file, markedFile);
 }
 
@@ -558,11 +559,11 @@ TEST_F(HandheldSimulatorTest, AppInfoBlock) {
   EXPECT_EQ(FileOf("App").AppInfo, (TPdbBytes{'c', 'f', 'g'}));
 
   // Writing the block it holds changes nothing: the file stays as it is.
-  const TPdbBytes file = folder_.Read("App.pdb");
+  const TPdbBytes file = folder_.ReadBytes("App.pdb");
   const std::uint8_t again = Open("App");
   EXPECT_EQ(handheld_.SyncWriteDBAppInfoBlock(again, &write), 0);
   EXPECT_EQ(handheld_.SyncCloseDB(again), 0);
-  EXPECT_EQ(folder_.Read("App.pdb"), file);
+  EXPECT_EQ(folder_.ReadBytes("App.pdb"), file);
 
   // An empty block leaves the database without one.
   const std::uint8_t third = Open("App");
@@ -575,7 +576,7 @@ TEST_F(HandheldSimulatorTest, AppInfoBlock) {
 
 TEST_F(HandheldSimulatorTest, CloseWritesBackOnlyWhatChanged) {
   PutFile("Keep", StoredDatabase("Keep"));
-  const TPdbBytes file = folder_.Read("Keep.pdb");
+  const TPdbBytes file = folder_.ReadBytes("Keep.pdb");
 
   // Reads, counts, resets and a purge of nothing leave the file byte for byte.
   std::uint8_t handle = Open("Keep");
@@ -583,7 +584,7 @@ TEST_F(HandheldSimulatorTest, CloseWritesBackOnlyWhatChanged) {
   EXPECT_EQ(ByIndex(handle, 0).code, SYNCERR_NOT_FOUND);
   EXPECT_EQ(handheld_.SyncPurgeAllRecs(handle), 0);
   EXPECT_EQ(handheld_.SyncCloseDB(handle), 0);
-  EXPECT_EQ(folder_.Read("Keep.pdb"), file);
+  EXPECT_EQ(folder_.ReadBytes("Keep.pdb"), file);
 
   const std::uint32_t before = PdbDateNow();
   handle = Open("Keep");
@@ -598,14 +599,14 @@ TEST_F(HandheldSimulatorTest, CloseWritesBackOnlyWhatChanged) {
 
 TEST_F(HandheldSimulatorTest, AFailedWriteBackLeavesTheOldFile) {
   PutFile("Safe", StoredDatabase("Safe"));
-  const TPdbBytes file = folder_.Read("Safe.pdb");
+  const TPdbBytes file = folder_.ReadBytes("Safe.pdb");
   const std::uint8_t handle = Open("Safe");
   Add(handle, {1});
   // The temporary file cannot be made: a folder stands in its place.
   std::filesystem::create_directory(folder_.File("Safe.pdb.tmp"));
   EXPECT_EQ(handheld_.SyncCloseDB(handle), SYNCERR_HANDHELD_SYSTEM);
   EXPECT_EQ(handheld_.OpenDatabaseCount(), 0u);
-  EXPECT_EQ(folder_.Read("Safe.pdb"), file);
+  EXPECT_EQ(folder_.ReadBytes("Safe.pdb"), file);
 }
 
 TEST_F(HandheldSimulatorTest, DeleteDatabase) {
@@ -619,7 +620,7 @@ TEST_F(HandheldSimulatorTest, DeleteDatabase) {
 
   folder_.Write("Junk.pdb", {1, 2, 3});
   EXPECT_EQ(handheld_.SyncDeleteDB("Junk", 0), SYNCERR_OPEN_FAILED);
-  EXPECT_EQ(folder_.Read("Junk.pdb"), (TPdbBytes{1, 2, 3}));
+  EXPECT_EQ(folder_.ReadBytes("Junk.pdb"), (TPdbBytes{1, 2, 3}));
 }
 
 TEST_F(HandheldSimulatorTest, NamesNeverLeaveTheFolder) {
@@ -673,8 +674,8 @@ TEST_F(HandheldSimulatorTest, FilesThatAreNoDatabasesStayUntouched) {
   TDbCreateInfo info{};
   std::memcpy(info.Name, "Text", 4);
   EXPECT_EQ(handheld_.SyncCreateDB(&info), 16395);
-  EXPECT_EQ(folder_.Read("Text.pdb"), (TPdbBytes{'h', 'e', 'l', 'l', 'o'}));
-  EXPECT_EQ(folder_.Read("Res.pdb"), resource);
+  EXPECT_EQ(folder_.ReadBytes("Text.pdb"), (TPdbBytes{'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(folder_.ReadBytes("Res.pdb"), resource);
 }
 
 // Truncations and bit flips of a valid file: every open answers 0 or a Palm error, nothing
@@ -704,7 +705,7 @@ TEST_F(HandheldSimulatorTest, DamagedFilesNeverCrashAndNeverChange) {
       EXPECT_TRUE(code == SYNCERR_OPEN_FAILED || code == SYNCERR_WRONG_DB_TYPE) << code;
     }
     ASSERT_EQ(handheld_.OpenDatabaseCount(), 0u);
-    ASSERT_EQ(folder_.Read("Fuzz.pdb"), bytes);
+    ASSERT_EQ(folder_.ReadBytes("Fuzz.pdb"), bytes);
   };
   for (std::size_t size = 0; size <= good.size(); ++size) {
     attempt(TPdbBytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)));
@@ -771,7 +772,7 @@ TEST_F(HandheldSimulatorTest, CallLogAndInjectedFailures) {
 }
 
 TEST(HandheldSimulator, EndingWithAnOpenDatabaseWritesItBack) {
-  HandheldFolder folder;
+  TempFolder folder;
   {
     THandheldSimulator handheld(folder.Path());
     TDbCreateInfo info{};
@@ -784,11 +785,11 @@ TEST(HandheldSimulator, EndingWithAnOpenDatabaseWritesItBack) {
     record.Buffer = &byte;
     ASSERT_EQ(handheld.SyncWriteRec(&record), 0);
   }
-  EXPECT_EQ(ReadPdb(folder.Read("Left.pdb")).Records.size(), 1u);
+  EXPECT_EQ(ReadPdb(folder.ReadBytes("Left.pdb")).Records.size(), 1u);
 }
 
 TEST(SimulatedSyncManager, PointsTheProcedureVariablesAtTheSimulator) {
-  HandheldFolder folder;
+  TempFolder folder;
   const TSyncOpenDB before = SyncOpenDB.Get();
   {
     TSimulatedSyncManager outer(folder.Path());
@@ -810,7 +811,7 @@ TEST(SimulatedSyncManager, PointsTheProcedureVariablesAtTheSimulator) {
     EXPECT_EQ(outer.Handheld().OpenDatabaseCount(), 0u);
     {
       // A second one takes over for its lifetime, over its own folder.
-      HandheldFolder other;
+      TempFolder other;
       TSimulatedSyncManager inner(other.Path());
       std::uint8_t handle = 0;
       EXPECT_EQ(SyncOpenDB("Through", 0, &handle, eDbRead), SYNCERR_NOT_FOUND);

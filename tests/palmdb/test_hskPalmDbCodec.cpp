@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "palmdb/hskPalmDb.h"
-#include "tests/palmdb/MessageOf.h"
 #include "tests/support/FormatSettingsScope.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "palmdb/hskPalmMisc.h"
-#include "tests/palmdb/MessageOf.h"
 #include "tests/support/FormatSettingsScope.h"
+#include "tests/support/MessageOf.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -169,8 +170,8 @@ TEST(ModifiedMemoryStream, MarksEveryWriteButNotClearReadOrSeek) {
 
 TEST(DeleteTree, RemovesAFolderWithEverythingInIt) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / "kvr_delete_tree_test";
-  fs::remove_all(root);
+  TempFolder folder;
+  fs::path root = folder.Path();
   fs::create_directories(root / "a" / "b");
   std::ofstream(root / "a" / "b" / "file.txt") << "x";
   std::ofstream(root / "lone.txt") << "y";
@@ -189,5 +190,4 @@ TEST(DeleteTree, RemovesAFolderWithEverythingInIt) {
   EXPECT_NE(DeleteTree(root.string() + std::string("\0/keep.txt", 10)), 0);
   EXPECT_NE(DeleteTree(""), 0);
   EXPECT_TRUE(fs::exists(root / "keep.txt"));
-  fs::remove_all(root);
 }

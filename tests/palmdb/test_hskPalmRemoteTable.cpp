@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,36 +13,14 @@
 #include "palmdb/hskPalmDb.h"
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
-#include "tests/palmdb/MessageOf.h"
 #include "tests/support/FormatSettingsScope.h"
+#include "tests/support/MessageOf.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::int32_t kNotFound = 16387;
 constexpr std::int32_t kSystemError = 0x4015;
-
-// A new empty folder for one test's handheld, removed with its files afterwards.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() /
-            ("kvr_tables_" + std::to_string(random()) + "_" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-  std::string Path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 // Points one procedure variable of the Sync Manager elsewhere for as long as it lives.
 template <typename Fn>
@@ -112,7 +88,7 @@ class TInspectableTable : public ThskPalmRemoteTable {
 
 class RemoteTableTest : public ::testing::Test {
  protected:
-  TTempFolder folder_;
+  TempFolder folder_;
   TSimulatedSyncManager sync_{folder_.Path()};
   std::vector<std::string> events_;
 

@@ -5,6 +5,7 @@
 
 #include "rtl/SysUtils.h"
 #include "tests/support/FormatSettingsScope.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ class Conversions : public ::testing::Test {
  protected:
   TFormatSettingsScope brazilian_;
 };
-
-template <typename Fn>
-std::string ConvertMessage(Fn&& fn) {
-  try {
-    fn();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
 
 }  // namespace
 
@@ -36,7 +27,7 @@ TEST_F(Conversions, Int64TextsTakeTheFullRange) {
     EXPECT_FALSE(TryStrToInt64(bad, value)) << bad;
   }
   EXPECT_EQ(value, 7);
-  EXPECT_EQ(ConvertMessage([] { StrToInt64("x"); }), "'x' is not a valid integer value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt64("x"); }), "'x' is not a valid integer value");
 }
 
 TEST_F(Conversions, FloatToStrGeneralFormat) {
@@ -65,7 +56,8 @@ TEST_F(Conversions, StrToFloatUsesTheDecimalSeparator) {
     EXPECT_FALSE(TryStrToFloat(bad, value)) << bad;
   }
   EXPECT_EQ(value, 9);
-  EXPECT_EQ(ConvertMessage([] { StrToFloat("1.5"); }), "'1.5' is not a valid floating point value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1.5"); }),
+            "'1.5' is not a valid floating point value");
   FormatSettings.DecimalSeparator = '.';
   EXPECT_EQ(StrToFloat("1.5"), 1.5);
 }
@@ -81,12 +73,16 @@ TEST_F(Conversions, EncodeDateCountsDaysFrom30December1899) {
   for (auto [y, m, d] : {std::tuple{1900, 2, 29}, std::tuple{2004, 2, 30}, std::tuple{2004, 0, 1},
                          std::tuple{2004, 13, 1}, std::tuple{2004, 1, 0}, std::tuple{0, 1, 1},
                          std::tuple{10000, 1, 1}}) {
-    EXPECT_EQ(ConvertMessage([&] { EncodeDate(y, m, d); }), "Invalid argument to date encode");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { EncodeDate(y, m, d); }),
+              "Invalid argument to date encode");
   }
   EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
-  EXPECT_EQ(ConvertMessage([] { EncodeTime(24, 0, 0, 0); }), "Invalid argument to time encode");
-  EXPECT_EQ(ConvertMessage([] { EncodeTime(0, 60, 0, 0); }), "Invalid argument to time encode");
-  EXPECT_EQ(ConvertMessage([] { EncodeTime(0, 0, 60, 0); }), "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(24, 0, 0, 0); }),
+            "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(0, 60, 0, 0); }),
+            "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(0, 0, 60, 0); }),
+            "Invalid argument to time encode");
 }
 
 TEST_F(Conversions, DecodeRoundTripsAndWeekdays) {
@@ -164,9 +160,9 @@ TEST_F(Conversions, ReadingDatesAndTimes) {
     TDateTime value = 1;
     EXPECT_FALSE(TryStrToTime(bad, value)) << bad;
   }
-  EXPECT_EQ(ConvertMessage([] { StrToDate("x"); }), "'x' is not a valid date");
-  EXPECT_EQ(ConvertMessage([] { StrToTime("25:00"); }), "'25:00' is not a valid time");
-  EXPECT_EQ(ConvertMessage([] { StrToDateTime("05/03/2004 25:00"); }),
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToDate("x"); }), "'x' is not a valid date");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToTime("25:00"); }), "'25:00' is not a valid time");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToDateTime("05/03/2004 25:00"); }),
             "'05/03/2004 25:00' is not a valid date and time");
 
   FormatSettings.ShortDateFormat = "mm/dd/yyyy";

@@ -2,8 +2,10 @@
 // object goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TempFolder {
  public:
@@ -15,10 +17,15 @@ class TempFolder {
   // The folder's full path, and the full path of a name inside it.
   const std::string& Path() const { return path_; }
   std::string File(std::string_view name) const;
+  // The names of the files and folders in the folder, sorted.
+  std::vector<std::string> FileNames() const;
 
-  // Writes a file inside the folder, byte for byte, and reads one back.
+  // Writes a file inside the folder, byte for byte, and answers its full path.
   std::string Write(std::string_view name, std::string_view content) const;
+  std::string Write(std::string_view name, const std::vector<std::uint8_t>& content) const;
+  // Reads a file of the folder back, byte for byte.
   std::string Read(std::string_view name) const;
+  std::vector<std::uint8_t> ReadBytes(std::string_view name) const;
 
  private:
   std::string path_;

@@ -5,6 +5,7 @@
 
 #include "os/Files.h"
 #include "rtl/Classes.h"
+#include "tests/support/MessageOf.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -13,18 +14,6 @@ std::string AllBytes() {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
   return bytes + "\r\n\n\r" + bytes;
-}
-
-// The message of an exception of the given class raised by `action`.
-template <typename E, typename F>
-std::string MessageOf(F action) {
-  try {
-    action();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return {};
 }
 
 // The message names the full path and ends with the system's text, without a line end.
