@@ -1,12 +1,15 @@
 // A handle of the operating system that closes itself: a file, a connection, a drawing object.
-// Each kind of handle has its traits (os/win32/WindowsSupport.h, os/posix/PosixSupport.h, and the
-// portable kinds beside their users):
+// Each kind of handle has its traits (os/win32/WindowsSupport.h, os/posix/PosixSupport.h, and
+// os/FilesSystem.h for the files of both):
 //
 //   struct Traits {
 //     using Handle = ...;                        // the system's type
 //     static Handle Invalid() noexcept;          // the value that holds nothing
 //     static bool Close(Handle handle) noexcept; // false when the system reports a failure
 //   };
+//
+// Most kinds hold nothing as a null pointer and need no more than their close function:
+// NullableHandle<Handle, &Close>.
 #pragma once
 
 #include <utility>
@@ -51,5 +54,17 @@ class ScopedHandle {
  private:
   Handle handle_ = Traits::Invalid();
 };
+
+// The traits of a kind of handle that holds nothing as a null pointer and is closed by
+// `CloseFunction`, which answers whether the system reports success.
+template <typename T, auto CloseFunction>
+struct NullableHandleTraits {
+  using Handle = T;
+  static Handle Invalid() noexcept { return nullptr; }
+  static bool Close(Handle handle) noexcept { return CloseFunction(handle); }
+};
+
+template <typename T, auto CloseFunction>
+using NullableHandle = ScopedHandle<NullableHandleTraits<T, CloseFunction>>;
 
 }  // namespace os

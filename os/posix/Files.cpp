@@ -27,6 +27,18 @@ int Fd(FileHandle file) {
   return static_cast<int>(file);
 }
 
+// A read or a write, run again when a signal interrupts it: 0 and the bytes it moved, or errno.
+template <typename Call>
+int Transfer(Call call, std::size_t& count) {
+  for (;;) {
+    ssize_t moved = call();
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) return errno;
+    count = static_cast<std::size_t>(moved);
+    return 0;
+  }
+}
+
 }  // namespace
 
 int CloseFile(FileHandle file) noexcept {
@@ -59,13 +71,7 @@ int OpenToRead(const std::string& fileName, FileHandle& file, std::uint64_t& siz
 }
 
 int ReadBytes(FileHandle file, char* buffer, std::size_t size, std::size_t& count) {
-  for (;;) {
-    ssize_t got = read(Fd(file), buffer, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    count = static_cast<std::size_t>(got);
-    return 0;
-  }
+  return Transfer([&] { return read(Fd(file), buffer, size); }, count);
 }
 
 int CreateToWrite(const std::string& fileName, FileHandle& file) {
@@ -83,13 +89,7 @@ int CreateToWrite(const std::string& fileName, FileHandle& file) {
 }
 
 int WriteBytes(FileHandle file, const char* bytes, std::size_t size, std::size_t& count) {
-  for (;;) {
-    ssize_t written = write(Fd(file), bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    count = static_cast<std::size_t>(written);
-    return 0;
-  }
+  return Transfer([&] { return write(Fd(file), bytes, size); }, count);
 }
 
 int ErrorCode(FileFailure failure) noexcept {

@@ -135,6 +135,16 @@ long Milliseconds(std::chrono::milliseconds duration) {
   return static_cast<long>(std::clamp<std::int64_t>(duration.count(), 1, 0x7FFFFFFF));
 }
 
+// Whether a time-out of libcurl's own is the total time's. Behind the progress callback libcurl
+// watches the shorter of the stall time and the total time while it connects, and the total
+// time alone once the request is sent. Its clock rounds otherwise than HttpDeadline's, so the
+// total time may run out in libcurl a moment before the deadline passes: the phase tells.
+bool CurlTimedOutInTotal(CURL* easy, const HttpGetOptions& options) {
+  long requestSize = 0;
+  curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
+  return requestSize > 0 || options.totalTimeout <= options.stallTimeout;
+}
+
 [[noreturn]] void RaiseNoClient() {
   throw EHttpError("The HTTP client cannot be initialised");
 }
@@ -198,7 +208,8 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
     }
   }
   if (transfer.tooLarge) RaiseTooLarge(parsed, options.maxBytes);
-  if (transfer.timedOut || (result == CURLE_OPERATION_TIMEDOUT && transfer.deadline.Passed())) {
+  if (transfer.timedOut || (result == CURLE_OPERATION_TIMEDOUT &&
+                            (transfer.deadline.Passed() || CurlTimedOutInTotal(easy, options)))) {
     RaiseTimedOut(parsed, options.totalTimeout);
   }
   if (transfer.stalled || result == CURLE_OPERATION_TIMEDOUT) {

@@ -10,33 +10,23 @@
 namespace os {
 
 // A library that dlopen loaded, or counted once more.
-struct LoadedLibraryTraits {
-  using Handle = void*;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle library) noexcept { return dlclose(library) == 0; }
-};
-using LoadedLibrary = ScopedHandle<LoadedLibraryTraits>;
+inline bool CloseLibrary(void* library) noexcept {
+  return dlclose(library) == 0;
+}
+using LoadedLibrary = NullableHandle<void*, &CloseLibrary>;
 
-// An easy handle of libcurl: one transfer.
-struct CurlEasyTraits {
-  using Handle = CURL*;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle easy) noexcept {
-    curl_easy_cleanup(easy);
-    return true;
-  }
-};
-using CurlEasy = ScopedHandle<CurlEasyTraits>;
+// An easy handle of libcurl (one transfer), and a list of header lines; freeing them reports
+// nothing.
+inline bool FreeCurlEasy(CURL* easy) noexcept {
+  curl_easy_cleanup(easy);
+  return true;
+}
+using CurlEasy = NullableHandle<CURL*, &FreeCurlEasy>;
 
-// A list of header lines of libcurl.
-struct CurlListTraits {
-  using Handle = curl_slist*;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle list) noexcept {
-    curl_slist_free_all(list);
-    return true;
-  }
-};
-using CurlList = ScopedHandle<CurlListTraits>;
+inline bool FreeCurlList(curl_slist* list) noexcept {
+  curl_slist_free_all(list);
+  return true;
+}
+using CurlList = NullableHandle<curl_slist*, &FreeCurlList>;
 
 }  // namespace os

@@ -31,6 +31,11 @@ int LastError() {
   return static_cast<int>(GetLastError());
 }
 
+// The most bytes one read or write is given.
+DWORD Chunk(std::size_t size) {
+  return size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
+}
+
 }  // namespace
 
 int CloseFile(FileHandle file) noexcept {
@@ -59,9 +64,8 @@ int OpenToRead(const std::string& fileName, FileHandle& file, std::uint64_t& siz
 }
 
 int ReadBytes(FileHandle file, char* buffer, std::size_t size, std::size_t& count) {
-  DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
   DWORD read = 0;
-  if (!::ReadFile(AsHandle(file), buffer, chunk, &read, nullptr)) return LastError();
+  if (!::ReadFile(AsHandle(file), buffer, Chunk(size), &read, nullptr)) return LastError();
   count = read;
   return 0;
 }
@@ -75,9 +79,8 @@ int CreateToWrite(const std::string& fileName, FileHandle& file) {
 }
 
 int WriteBytes(FileHandle file, const char* bytes, std::size_t size, std::size_t& count) {
-  DWORD chunk = size > 0x10000000u ? 0x10000000u : static_cast<DWORD>(size);
   DWORD written = 0;
-  if (!::WriteFile(AsHandle(file), bytes, chunk, &written, nullptr)) return LastError();
+  if (!::WriteFile(AsHandle(file), bytes, Chunk(size), &written, nullptr)) return LastError();
   count = written;
   return 0;
 }

@@ -21,45 +21,34 @@ std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
 // A handle of the HTTP client: a session, a connection or a request.
-struct HttpHandleTraits {
-  using Handle = HINTERNET;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle handle) noexcept { return WinHttpCloseHandle(handle) != FALSE; }
-};
-using HttpHandle = ScopedHandle<HttpHandleTraits>;
+inline bool CloseHttpHandle(HINTERNET handle) noexcept {
+  return WinHttpCloseHandle(handle) != FALSE;
+}
+using HttpHandle = NullableHandle<HINTERNET, &CloseHttpHandle>;
 
 // An open key of the registry.
-struct RegistryKeyTraits {
-  using Handle = HKEY;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle key) noexcept { return RegCloseKey(key) == ERROR_SUCCESS; }
-};
-using RegistryKey = ScopedHandle<RegistryKeyTraits>;
+inline bool CloseRegistryKey(HKEY key) noexcept {
+  return RegCloseKey(key) == ERROR_SUCCESS;
+}
+using RegistryKey = NullableHandle<HKEY, &CloseRegistryKey>;
 
 // A drawing object: a bitmap, a brush, a font.
+inline bool DeleteGdiObject(HGDIOBJ object) noexcept {
+  return DeleteObject(object) != FALSE;
+}
 template <typename T>
-struct GdiObjectTraits {
-  using Handle = T;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle object) noexcept { return DeleteObject(object) != FALSE; }
-};
-template <typename T>
-using GdiObject = ScopedHandle<GdiObjectTraits<T>>;
+using GdiObject = NullableHandle<T, &DeleteGdiObject>;
 
 // A device context made in memory (CreateCompatibleDC).
-struct MemoryDcTraits {
-  using Handle = HDC;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle dc) noexcept { return DeleteDC(dc) != FALSE; }
-};
-using MemoryDc = ScopedHandle<MemoryDcTraits>;
+inline bool DeleteMemoryDc(HDC dc) noexcept {
+  return DeleteDC(dc) != FALSE;
+}
+using MemoryDc = NullableHandle<HDC, &DeleteMemoryDc>;
 
 // The device context of the whole screen (GetDC of no window).
-struct ScreenDcTraits {
-  using Handle = HDC;
-  static Handle Invalid() noexcept { return nullptr; }
-  static bool Close(Handle dc) noexcept { return ReleaseDC(nullptr, dc) != 0; }
-};
-using ScreenDc = ScopedHandle<ScreenDcTraits>;
+inline bool ReleaseScreenDc(HDC dc) noexcept {
+  return ReleaseDC(nullptr, dc) != 0;
+}
+using ScreenDc = NullableHandle<HDC, &ReleaseScreenDc>;
 
 }  // namespace os
