@@ -21,7 +21,7 @@
 #include "palmlibs/hskHSAPI.h"
 #include "palmlibs/hskHslog.h"
 #include "palmlibs/hskPalmInstall.h"
-#include "palmlibs/hskPalmLibraries.h"
+#include "palmlibs/PalmLibraries.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "palmlibs/hskUserData.h"
 #include "rtl/Registry.h"
