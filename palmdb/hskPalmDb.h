@@ -20,6 +20,8 @@
 #include "rtl/System.h"
 #include "rtl/Variants.h"
 
+class TClassRegistry;
+
 // The creator ID that remote tables take when their stored form names none; written by the
 // conduit component's CreatorID setter. Empty when the library loads.
 extern std::string DefaultCreatorID;
@@ -491,3 +493,9 @@ class ThskPalmRemoteTable : public ThskPalmTable {
   bool FPosted = false;
   bool FDbSaving = false;
 };
+
+// ---- Stored forms -----------------------------------------------------------------------------
+
+// The classes of this unit that stored forms name, with the properties they set: the field
+// definition and its list, and the remote table. Builds on ComponentClasses.
+const TClassRegistry& PalmDbClasses();
