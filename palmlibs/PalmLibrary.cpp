@@ -44,7 +44,7 @@ void TPalmLibraryUnit::Load(THotSyncFolder hotSyncFolder) {
   for (TProcVarBase* procedure : library_.Procedures) {
     procedure->Bind(os::FindProc(LibHandle, procedure->Name()));
     if (!procedure->Assigned()) {
-      AssertFailed("Assertion failure", unit_.file_name(), static_cast<int>(unit_.line()));
+      AssertFailed("Assertion failure", unitFile_, unitLine_);
     }
   }
 }

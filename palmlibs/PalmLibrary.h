@@ -2,7 +2,6 @@
 // and the one loader, start-up step and close-down step that every unit runs with its own.
 #pragma once
 
-#include <source_location>
 #include <span>
 #include <string>
 
@@ -43,12 +42,11 @@ bool PalmLibraryLoaded(os::LibraryHandle handle) noexcept;
 // The state of one binding unit and its steps.
 class TPalmLibraryUnit {
  public:
-  // `unit` is where the binding unit is defined: the assertion that a missing name fails names
-  // its source file and line.
-  constexpr explicit TPalmLibraryUnit(
-      const TPalmLibrary& library,
-      std::source_location unit = std::source_location::current()) noexcept
-      : library_(library), unit_(unit) {}
+  // `unitFile` and `unitLine` are where the binding unit is defined (__FILE__, __LINE__): the
+  // assertion that a missing name fails names them.
+  constexpr TPalmLibraryUnit(const TPalmLibrary& library, const char* unitFile,
+                             int unitLine) noexcept
+      : library_(library), unitFile_(unitFile), unitLine_(unitLine) {}
 
   os::LibraryHandle LibHandle = 0;
   bool LibLoaded = false;
@@ -69,5 +67,6 @@ class TPalmLibraryUnit {
 
  private:
   TPalmLibrary library_;
-  std::source_location unit_;
+  const char* unitFile_;
+  int unitLine_;
 };

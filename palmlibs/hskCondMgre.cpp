@@ -174,9 +174,11 @@ TProcVarBase* const kProcedures[] = {
 
 namespace hskCondMgre {
 
-constinit TPalmLibraryUnit Unit{{"CONDMGR.DLL", "hskCondMgre: Unable to load condmgr.dll",
-                                 kProcedures, TPalmLibraryPlace::HotSyncFolder,
-                                 TPalmLibraryMissing::AbortsStartUp}};
+constinit TPalmLibraryUnit Unit{
+    {"CONDMGR.DLL", "hskCondMgre: Unable to load condmgr.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);

@@ -14,9 +14,11 @@ TProcVarBase* const kProcedures[] = {
 
 namespace hskHSAPI {
 
-constinit TPalmLibraryUnit Unit{{"hsapi.dll", "hskHSAPI: Unable to load hsapi.dll", kProcedures,
-                                 TPalmLibraryPlace::HotSyncFolder,
-                                 TPalmLibraryMissing::AbortsStartUp}};
+constinit TPalmLibraryUnit Unit{
+    {"hsapi.dll", "hskHSAPI: Unable to load hsapi.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);

@@ -22,9 +22,11 @@ TProcVarBase* const kProcedures[] = {
 
 namespace hskHslog {
 
-constinit TPalmLibraryUnit Unit{{"hslog20.dll", "hskHslog: Unable to load hslog20.dll", kProcedures,
-                                 TPalmLibraryPlace::HotSyncFolder,
-                                 TPalmLibraryMissing::AbortsStartUp}};
+constinit TPalmLibraryUnit Unit{
+    {"hslog20.dll", "hskHslog: Unable to load hslog20.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);

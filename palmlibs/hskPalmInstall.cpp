@@ -14,9 +14,11 @@ TProcVarBase* const kProcedures[] = {
 
 namespace hskPalmInstall {
 
-constinit TPalmLibraryUnit Unit{{"instaide.dll", "hskPalmInstall: Unable to load instaide.dll",
-                                 kProcedures, TPalmLibraryPlace::HotSyncFolder,
-                                 TPalmLibraryMissing::AbortsStartUp}};
+constinit TPalmLibraryUnit Unit{
+    {"instaide.dll", "hskPalmInstall: Unable to load instaide.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);

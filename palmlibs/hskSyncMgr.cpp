@@ -121,9 +121,11 @@ TProcVarBase* const kProcedures[] = {
 
 namespace hskSyncMgr {
 
-constinit TPalmLibraryUnit Unit{{"sync20.dll", "hskSyncMgr: Unable to load sync20.dll", kProcedures,
-                                 TPalmLibraryPlace::HotSyncFolderAsCurrent,
-                                 TPalmLibraryMissing::AbortsStartUp}};
+constinit TPalmLibraryUnit Unit{
+    {"sync20.dll", "hskSyncMgr: Unable to load sync20.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolderAsCurrent, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);

@@ -138,9 +138,11 @@ std::string GetHotSyncPath() {
 
 namespace hskUserData {
 
-constinit TPalmLibraryUnit Unit{{"userdata.dll", "hskUserData: Unable to load userdata.dll",
-                                 kProcedures, TPalmLibraryPlace::HotSyncFolder,
-                                 TPalmLibraryMissing::PassedOver}};
+constinit TPalmLibraryUnit Unit{
+    {"userdata.dll", "hskUserData: Unable to load userdata.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::PassedOver},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
   Unit.Start(&GetHotSyncPath);
