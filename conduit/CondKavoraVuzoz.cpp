@@ -10,7 +10,7 @@
 #include "conduit/hskBaseClasses.h"
 #include "news/DataModule.h"
 #include "os/LibraryMain.h"
-#include "palmlibs/hskPalmLibraries.h"
+#include "palmlibs/PalmLibraries.h"
 #include "rtl/Forms.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "palmlibs/hskUserData.h"
 #include "rtl/Dialogs.h"
 #include "rtl/FileNames.h"
+#include "rtl/Streaming.h"
 
 ERegisterError::~ERegisterError() = default;
 
@@ -111,6 +112,27 @@ bool ThskPalmComponent::DoUnregisterConduit() {
   bool RemoveDirs = true;
   if (OnUnregisterConduit) OnUnregisterConduit(this, RemoveDirs);
   return RemoveDirs;
+}
+
+const TClassRegistry& PalmComponentClasses() {
+  static const TClassRegistry registry = [] {
+    TClassRegistry r(&ComponentClasses());
+    r.Add<ThskPalmComponent>("ThskPalmComponent", "TComponent")
+        .Property("ConduitName", &ThskPalmComponent::SetConduitName)
+        .Property("ConduitVersion", &ThskPalmComponent::SetConduitVersion)
+        .Property("Priority", &ThskPalmComponent::SetPriority)
+        .Property("Directory", &ThskPalmComponent::SetDirectory)
+        .Property("CreatorFile", &ThskPalmComponent::SetCreatorFile)
+        .Property("Information", &ThskPalmComponent::SetInformation)
+        .Property("RemoteFile", &ThskPalmComponent::SetRemoteFile)
+        .Property("CreatorID", &ThskPalmComponent::SetCreatorID)
+        .Event("OnConfigConduit", &ThskPalmComponent::OnConfigConduit)
+        .Event("OnExecConduit", &ThskPalmComponent::OnExecConduit)
+        .Event("OnRegisterConduit", &ThskPalmComponent::OnRegisterConduit)
+        .Event("OnUnregisterConduit", &ThskPalmComponent::OnUnregisterConduit);
+    return r;
+  }();
+  return registry;
 }
 
 ThskPalmComponent& GetPalmComponent() {

@@ -10,6 +10,8 @@
 #include "conduit/hskBaseClasses.h"
 #include "rtl/CallingConvention.h"
 
+class TClassRegistry;
+
 // The host's sync-properties record: handed on to the execute event, never read here.
 struct ThskSyncProperties;
 
@@ -153,6 +155,10 @@ class ThskPalmComponent : public ThskSingletonComponent {
   TProgressProc FProgressProc = nullptr;
   std::string FProgressText;
 };
+
+// The component's class as stored forms name it, with its settings and events. Builds on
+// ComponentClasses.
+const TClassRegistry& PalmComponentClasses();
 
 // The live component; raises Exception "The ThskPalmComponent could not be found".
 ThskPalmComponent& GetPalmComponent();

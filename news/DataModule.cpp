@@ -17,7 +17,6 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "rtl/FileNames.h"
-#include "rtl/Forms.h"
 #include "rtl/Streaming.h"
 
 // The build's setting (KVR_SITE_PADRAO of the CMake cache); there is no second default here.
@@ -346,105 +345,21 @@ const stored::Object& DadosForm() {
   return form;
 }
 
-// The classes the stored form names, with the properties it sets.
-TClassRegistry MakeDadosClasses() {
-  TClassRegistry r(&FormClasses());
-  r.Add<TDataModule>("TDataModule", "TComponent");
-
-  r.Add<ThskPalmComponent>("ThskPalmComponent", "TComponent")
-      .Property("ConduitName",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetConduitName(v.AsText()); })
-      .Property("ConduitVersion", [](ThskPalmComponent& c,
-                                     const TStoredValue& v) { c.SetConduitVersion(v.AsText()); })
-      .Property("Priority",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetPriority(v.AsInteger()); })
-      .Property("Directory",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetDirectory(v.AsText()); })
-      .Property("CreatorFile",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetCreatorFile(v.AsText()); })
-      .Property("Information",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetInformation(v.AsText()); })
-      .Property("RemoteFile",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetRemoteFile(v.AsText()); })
-      .Property("CreatorID",
-                [](ThskPalmComponent& c, const TStoredValue& v) { c.SetCreatorID(v.AsText()); })
-      .Event("OnConfigConduit", &ThskPalmComponent::OnConfigConduit)
-      .Event("OnExecConduit", &ThskPalmComponent::OnExecConduit)
-      .Event("OnRegisterConduit", &ThskPalmComponent::OnRegisterConduit)
-      .Event("OnUnregisterConduit", &ThskPalmComponent::OnUnregisterConduit);
-
-  r.Add<ThskPalmFieldDef>("ThskPalmFieldDef", "")
-      .Property("FieldName",
-                [](ThskPalmFieldDef& d, const TStoredValue& v) { d.SetFieldName(v.AsText()); })
-      .Property("DataType",
-                [](ThskPalmFieldDef& d, const TStoredValue& v) {
-                  d.SetDataType(IdentValue<ThskPalmFieldType>(v, IdentToFieldType));
-                })
-      .Property("Size",
-                [](ThskPalmFieldDef& d, const TStoredValue& v) { d.SetSize(v.AsInteger()); });
-
-  r.Add<ThskPalmFieldDefs>("ThskPalmFieldDefs", "")
-      .Property("Alignment",
-                [](ThskPalmFieldDefs& d, const TStoredValue& v) {
-                  if (v.AsInteger() < 0) RaiseInvalidPropertyValue();
-                  d.SetAlignment(static_cast<std::uint32_t>(v.AsInteger()));
-                })
-      .Property("StrictFields", [](ThskPalmFieldDefs& d, const TStoredValue& v) {
-        d.SetStrictFields(v.AsBoolean());
-      });
-
-  r.Add<ThskPalmRemoteTable>("ThskPalmRemoteTable", "TComponent")
-      .Object("FieldDefs", "ThskPalmFieldDefs",
-              [](ThskPalmRemoteTable& t) -> TPersistent& { return *t.FieldDefs(); })
-      .Collection("FieldDefs",
-                  [](ThskPalmRemoteTable& t) {
-                    return StoredCollection(*t.FieldDefs(), "ThskPalmFieldDef");
-                  })
-      .Property("ReadOnly",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetReadOnly(v.AsBoolean()); })
-      .Property("TableName",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetTableName(v.AsText()); })
-      .Property("CreatorID",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetCreatorID(v.AsText()); })
-      .Property("TableType",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) { t.SetTableType(v.AsText()); })
-      .Property("Version",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) {
-                  if (v.AsInteger() < 0 || v.AsInteger() > 0xFFFF) RaiseInvalidPropertyValue();
-                  t.SetVersion(static_cast<std::uint16_t>(v.AsInteger()));
-                })
-      .Property("Options",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) {
-                  t.SetOptions(SetValue<ThskPalmRemoteTableOptions, ThskPalmRemoteTableOption>(
-                      v, IdentToRemoteTableOption));
-                })
-      .Property("CategoryFilter",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) {
-                  if (v.AsInteger() < -128 || v.AsInteger() > 127) RaiseInvalidPropertyValue();
-                  t.SetCategoryFilter(static_cast<std::int8_t>(v.AsInteger()));
-                })
-      .Property("CardNum",
-                [](ThskPalmRemoteTable& t, const TStoredValue& v) {
-                  if (v.AsInteger() < 0 || v.AsInteger() > 0xFFFF) RaiseInvalidPropertyValue();
-                  t.SetCardNum(static_cast<std::uint16_t>(v.AsInteger()));
-                })
-      .Property("DbSaving", [](ThskPalmRemoteTable& t, const TStoredValue& v) {
-        t.SetDbSaving(v.AsBoolean());
-      });
-
-  r.Add<TDados>("TDados", "TDataModule")
-      .Field("PalmComponent", &TDados::PalmComponent)
-      .Field("PalmNoticias", &TDados::PalmNoticias)
-      .Field("PalmConfigs", &TDados::PalmConfigs)
-      .Method("PalmComponentExecConduit", &TDados::PalmComponentExecConduit)
-      .Method("PalmComponentRegisterConduit", &TDados::PalmComponentRegisterConduit)
-      .Method("PalmComponentUnregisterConduit", &TDados::PalmComponentUnregisterConduit)
-      .Method("PalmComponentConfigConduit", &TDados::PalmComponentConfigConduit);
-  return r;
-}
-
+// The classes the stored form names: the module's own, on those of the component and the tables
+// it holds.
 const TClassRegistry& DadosClasses() {
-  static const TClassRegistry registry = MakeDadosClasses();
+  static const TClassRegistry registry = [] {
+    TClassRegistry r({&PalmComponentClasses(), &PalmDbClasses()});
+    r.Add<TDados>("TDados", "TDataModule")
+        .Field("PalmComponent", &TDados::PalmComponent)
+        .Field("PalmNoticias", &TDados::PalmNoticias)
+        .Field("PalmConfigs", &TDados::PalmConfigs)
+        .Method("PalmComponentExecConduit", &TDados::PalmComponentExecConduit)
+        .Method("PalmComponentRegisterConduit", &TDados::PalmComponentRegisterConduit)
+        .Method("PalmComponentUnregisterConduit", &TDados::PalmComponentUnregisterConduit)
+        .Method("PalmComponentConfigConduit", &TDados::PalmComponentConfigConduit);
+    return r;
+  }();
   return registry;
 }
 

@@ -1,5 +1,10 @@
 // The handheld tables: field definitions, field objects, the table base, the record codec and the
 // remote table over a record database of the handheld, reached through the Sync Manager.
+//
+// The unit's source is split along these seams: hskPalmDbFields.cpp (the exceptions, field
+// definitions, field objects and the table base), hskPalmDbCodec.cpp (the record codec),
+// hskPalmRemoteTable.cpp (the remote table) and hskPalmDbClasses.cpp (the classes as stored
+// forms know them).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/System.h"
 #include "rtl/Variants.h"
+
+class TClassRegistry;
 
 // The creator ID that remote tables take when their stored form names none; written by the
 // conduit component's CreatorID setter. Empty when the library loads.
@@ -353,7 +360,7 @@ class ThskPalmTable : public TComponent {
   bool FReadOnly = false;
 };
 
-// ---- The record codec's empty-safe conversions ------------------------------------------------
+// ---- The record codec's conversions and limit ------------------------------------------------
 
 // Each reads the empty text as zero (the zero date for the dates) and raises the conversion
 // error of its kind for any other text it cannot read.
@@ -362,6 +369,14 @@ std::int64_t StrToInt64OrZero(std::string_view text);
 double StrToFloatOrZero(std::string_view text);
 TDateTime StrToDateOrZero(std::string_view text);
 TDateTime StrToDateTimeOrZero(std::string_view text);
+
+// A double at single precision, rounded to the nearest. A value a little beyond the largest
+// single (as its own text of 15 digits is) rounds to it; from half a step beyond it, where the
+// next step would be 2 to the 128th, values become infinities.
+float ToSingle(double value);
+
+// The largest record, or AppInfo block, that the Sync Manager's 16-bit buffer size can carry.
+inline constexpr std::uint64_t PalmMaxRecordSize = 0xFFFF;
 
 // ---- The remote table -------------------------------------------------------------------------
 
@@ -478,3 +493,9 @@ class ThskPalmRemoteTable : public ThskPalmTable {
   bool FPosted = false;
   bool FDbSaving = false;
 };
+
+// ---- Stored forms -----------------------------------------------------------------------------
+
+// The classes of this unit that stored forms name, with the properties they set: the field
+// definition and its list, and the remote table. Builds on ComponentClasses.
+const TClassRegistry& PalmDbClasses();

@@ -173,25 +173,23 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskCondMgre {
-TPalmLibraryUnit Unit;
-}  // namespace hskCondMgre
 
-void LoadCondMgr() {
-  auto& unit = hskCondMgre::Unit;
-  if (unit.LibLoaded) return;
-  unit.LibHandle = os::LoadLib(GetHotSyncPath() + "CONDMGR.DLL");
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
-namespace hskCondMgre {
+constinit TPalmLibraryUnit Unit{
+    {"CONDMGR.DLL", "hskCondMgre: Unable to load condmgr.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadCondMgr, "hskCondMgre: Unable to load condmgr.dll", false);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
 }
 
 }  // namespace hskCondMgre
+
+void LoadCondMgr() {
+  hskCondMgre::Unit.Load(&GetHotSyncPath);
+}

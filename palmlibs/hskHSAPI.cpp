@@ -13,25 +13,23 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskHSAPI {
-TPalmLibraryUnit Unit;
-}  // namespace hskHSAPI
 
-void LoadHsApi() {
-  auto& unit = hskHSAPI::Unit;
-  if (unit.LibLoaded) return;
-  unit.LibHandle = os::LoadLib(GetHotSyncPath() + "hsapi.dll");
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
-namespace hskHSAPI {
+constinit TPalmLibraryUnit Unit{
+    {"hsapi.dll", "hskHSAPI: Unable to load hsapi.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadHsApi, "hskHSAPI: Unable to load hsapi.dll", false);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
 }
 
 }  // namespace hskHSAPI
+
+void LoadHsApi() {
+  hskHSAPI::Unit.Load(&GetHotSyncPath);
+}

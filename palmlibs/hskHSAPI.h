@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "palmlibs/hskPalmLibrary.h"
+#include "palmlibs/PalmLibrary.h"
 #include "rtl/CallingConvention.h"
 #include "rtl/ProcVar.h"
 

@@ -21,25 +21,23 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskHslog {
-TPalmLibraryUnit Unit;
-}  // namespace hskHslog
 
-void LoadHsLog() {
-  auto& unit = hskHslog::Unit;
-  if (unit.LibLoaded) return;
-  unit.LibHandle = os::LoadLib(GetHotSyncPath() + "hslog20.dll");
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
-namespace hskHslog {
+constinit TPalmLibraryUnit Unit{
+    {"hslog20.dll", "hskHslog: Unable to load hslog20.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadHsLog, "hskHslog: Unable to load hslog20.dll", false);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
 }
 
 }  // namespace hskHslog
+
+void LoadHsLog() {
+  hskHslog::Unit.Load(&GetHotSyncPath);
+}

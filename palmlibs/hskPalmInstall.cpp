@@ -13,25 +13,23 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskPalmInstall {
-TPalmLibraryUnit Unit;
-}  // namespace hskPalmInstall
 
-void LoadInstAide() {
-  auto& unit = hskPalmInstall::Unit;
-  if (unit.LibLoaded) return;
-  unit.LibHandle = os::LoadLib(GetHotSyncPath() + "instaide.dll");
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
-namespace hskPalmInstall {
+constinit TPalmLibraryUnit Unit{
+    {"instaide.dll", "hskPalmInstall: Unable to load instaide.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadInstAide, "hskPalmInstall: Unable to load instaide.dll", false);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
 }
 
 }  // namespace hskPalmInstall
+
+void LoadInstAide() {
+  hskPalmInstall::Unit.Load(&GetHotSyncPath);
+}

@@ -1,6 +1,5 @@
 #include "palmlibs/hskSyncMgr.h"
 
-#include "os/Folders.h"
 #include "palmlibs/hskUserData.h"
 
 TProcVar<TSyncRegisterConduit> SyncRegisterConduit{"SyncRegisterConduit"};
@@ -121,35 +120,23 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskSyncMgr {
-TPalmLibraryUnit Unit;
-}  // namespace hskSyncMgr
 
-void LoadSyncMgr() {
-  auto& unit = hskSyncMgr::Unit;
-  if (unit.LibLoaded) return;
-  // The library is found through the system's search order, which takes in the current folder;
-  // the folder is given back on every path. A folder that cannot be entered is passed over.
-  const std::string previous = os::GetCurrentFolder();
-  try {
-    os::SetCurrentFolder(GetHotSyncPath());
-    unit.LibHandle = os::LoadLib("sync20.dll");
-  } catch (...) {
-    os::SetCurrentFolder(previous);
-    throw;
-  }
-  os::SetCurrentFolder(previous);
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
-namespace hskSyncMgr {
+constinit TPalmLibraryUnit Unit{
+    {"sync20.dll", "hskSyncMgr: Unable to load sync20.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolderAsCurrent, TPalmLibraryMissing::AbortsStartUp},
+    __FILE__,
+    __LINE__};
 
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadSyncMgr, "hskSyncMgr: Unable to load sync20.dll", false);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
 }
 
 }  // namespace hskSyncMgr
+
+void LoadSyncMgr() {
+  hskSyncMgr::Unit.Load(&GetHotSyncPath);
+}

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "palmlibs/hskPalmLibrary.h"
+#include "palmlibs/PalmLibrary.h"
 #include "rtl/CallingConvention.h"
 #include "rtl/ProcVar.h"
 

@@ -87,7 +87,6 @@ TProcVarBase* const kProcedures[] = {
 }  // namespace
 
 namespace hskUserData {
-TPalmLibraryUnit Unit;
 std::string CachedHotSyncPath;
 }  // namespace hskUserData
 
@@ -137,23 +136,25 @@ std::string GetHotSyncPath() {
   return cached;
 }
 
-void LoadUserData() {
-  auto& unit = hskUserData::Unit;
-  if (unit.LibLoaded) return;
-  unit.LibHandle = os::LoadLib(GetHotSyncPath() + "userdata.dll");
-  unit.LibLoaded = PalmLibraryLoaded(unit.LibHandle);
-  if (unit.LibLoaded) BindPalmProcedures(unit.LibHandle, kProcedures, __FILE__, __LINE__);
-}
-
 namespace hskUserData {
 
+constinit TPalmLibraryUnit Unit{
+    {"userdata.dll", "hskUserData: Unable to load userdata.dll", kProcedures,
+     TPalmLibraryPlace::HotSyncFolder, TPalmLibraryMissing::PassedOver},
+    __FILE__,
+    __LINE__};
+
 void Initialize() {
-  StartPalmLibraryUnit(Unit, &LoadUserData, "hskUserData: Unable to load userdata.dll", true);
+  Unit.Start(&GetHotSyncPath);
 }
 
 void Finalize() noexcept {
-  StopPalmLibraryUnit(Unit, kProcedures);
+  Unit.Stop();
   CachedHotSyncPath.clear();
 }
 
 }  // namespace hskUserData
+
+void LoadUserData() {
+  hskUserData::Unit.Load(&GetHotSyncPath);
+}

@@ -44,92 +44,63 @@ std::uint8_t CharsetValue(const TStoredValue& value) {
 }
 
 TClassRegistry MakeFormClasses() {
-  TClassRegistry r;
-  r.Add<TComponent>("TComponent", "");
+  TClassRegistry r(&ComponentClasses());
 
   r.Add<TFont>("TFont", "")
-      .Property("Charset", [](TFont& f, const TStoredValue& v) { f.SetCharset(CharsetValue(v)); })
-      .Property("Color", [](TFont& f, const TStoredValue& v) { f.SetColor(ColorValue(v)); })
-      .Property("Height", [](TFont& f, const TStoredValue& v) { f.SetHeight(v.AsInteger()); })
-      .Property("Name", [](TFont& f, const TStoredValue& v) { f.SetName(v.AsText()); })
-      .Property("Style", [](TFont& f, const TStoredValue& v) {
-        f.SetStyle(SetValue<TFontStyles, TFontStyle>(v, IdentToFontStyle));
-      });
+      .Property("Charset", &TFont::SetCharset, CharsetValue)
+      .Property("Color", &TFont::SetColor, ColorValue)
+      .Property("Height", &TFont::SetHeight)
+      .Property("Name", &TFont::SetName)
+      .Property("Style", &TFont::SetStyle, IdentToFontStyle);
 
   r.Add<TControl>("TControl", "TComponent")
-      .Property("Left", [](TControl& c, const TStoredValue& v) { c.SetLeft(v.AsInteger()); })
-      .Property("Top", [](TControl& c, const TStoredValue& v) { c.SetTop(v.AsInteger()); })
-      .Property("Width", [](TControl& c, const TStoredValue& v) { c.SetWidth(v.AsInteger()); })
-      .Property("Height", [](TControl& c, const TStoredValue& v) { c.SetHeight(v.AsInteger()); })
-      .Property("Anchors",
-                [](TControl& c, const TStoredValue& v) {
-                  c.SetAnchors(SetValue<TAnchors, TAnchorKind>(v, IdentToAnchorKind));
-                })
-      .Property("Caption", [](TControl& c, const TStoredValue& v) { c.SetCaption(v.AsText()); })
-      .Property("Color", [](TControl& c, const TStoredValue& v) { c.SetColor(ColorValue(v)); })
-      .Property("ParentColor",
-                [](TControl& c, const TStoredValue& v) { c.SetParentColor(v.AsBoolean()); })
+      .Property("Left", &TControl::SetLeft)
+      .Property("Top", &TControl::SetTop)
+      .Property("Width", &TControl::SetWidth)
+      .Property("Height", &TControl::SetHeight)
+      .Property("Anchors", &TControl::SetAnchors, IdentToAnchorKind)
+      .Property("Caption", &TControl::SetCaption)
+      .Property("Color", &TControl::SetColor, ColorValue)
+      .Property("ParentColor", &TControl::SetParentColor)
       .Object("Font", "TFont", [](TControl& c) -> TPersistent& { return c.Font(); })
-      .Property("ParentFont",
-                [](TControl& c, const TStoredValue& v) { c.SetParentFont(v.AsBoolean()); })
-      .Property("Visible", [](TControl& c, const TStoredValue& v) { c.SetVisible(v.AsBoolean()); })
-      .Property("Enabled", [](TControl& c, const TStoredValue& v) { c.SetEnabled(v.AsBoolean()); })
+      .Property("ParentFont", &TControl::SetParentFont)
+      .Property("Visible", &TControl::SetVisible)
+      .Property("Enabled", &TControl::SetEnabled)
       .Event("OnClick", &TControl::OnClick);
 
   r.Add<TWinControl>("TWinControl", "TControl")
-      .Property("TabOrder",
-                [](TWinControl& c, const TStoredValue& v) { c.SetTabOrder(v.AsInteger()); })
-      .Property("TabStop",
-                [](TWinControl& c, const TStoredValue& v) { c.SetTabStop(v.AsBoolean()); })
+      .Property("TabOrder", &TWinControl::SetTabOrder)
+      .Property("TabStop", &TWinControl::SetTabStop)
       .Children([](TWinControl& container, TComponent& child) {
         if (auto* control = dynamic_cast<TControl*>(&child)) control->SetParent(&container);
       });
 
   r.Add<TForm>("TForm", "TWinControl")
-      .Property("BorderIcons",
-                [](TForm& f, const TStoredValue& v) {
-                  f.SetBorderIcons(SetValue<TBorderIcons, TBorderIcon>(v, IdentToBorderIcon));
-                })
-      .Property("BorderStyle",
-                [](TForm& f, const TStoredValue& v) {
-                  f.SetBorderStyle(IdentValue<TFormBorderStyle>(v, IdentToBorderStyle));
-                })
-      .Property("ClientWidth",
-                [](TForm& f, const TStoredValue& v) { f.SetClientWidth(v.AsInteger()); })
-      .Property("ClientHeight",
-                [](TForm& f, const TStoredValue& v) { f.SetClientHeight(v.AsInteger()); })
-      .Property("Position",
-                [](TForm& f, const TStoredValue& v) {
-                  f.SetPosition(IdentValue<TPosition>(v, IdentToPosition));
-                })
+      .Property("BorderIcons", &TForm::SetBorderIcons, IdentToBorderIcon)
+      .Property("BorderStyle", &TForm::SetBorderStyle, IdentToBorderStyle)
+      .Property("ClientWidth", &TForm::SetClientWidth)
+      .Property("ClientHeight", &TForm::SetClientHeight)
+      .Property("Position", &TForm::SetPosition, IdentToPosition)
       .Event("OnShow", &TForm::OnShow);
 
   r.Add<TLabel>("TLabel", "TControl")
-      .Property("Alignment",
-                [](TLabel& l, const TStoredValue& v) {
-                  l.SetAlignment(IdentValue<TAlignment>(v, IdentToAlignment));
-                })
-      .Property("WordWrap", [](TLabel& l, const TStoredValue& v) { l.SetWordWrap(v.AsBoolean()); })
-      .Property("Transparent",
-                [](TLabel& l, const TStoredValue& v) { l.SetTransparent(v.AsBoolean()); });
+      .Property("Alignment", &TLabel::SetAlignment, IdentToAlignment)
+      .Property("WordWrap", &TLabel::SetWordWrap)
+      .Property("Transparent", &TLabel::SetTransparent);
 
   r.Add<TButtonControl>("TButtonControl", "TWinControl");
   r.Add<TButton>("TButton", "TButtonControl")
-      .Property("Default", [](TButton& b, const TStoredValue& v) { b.SetDefault(v.AsBoolean()); })
-      .Property("Cancel", [](TButton& b, const TStoredValue& v) { b.SetCancel(v.AsBoolean()); })
-      .Property("ModalResult",
-                [](TButton& b, const TStoredValue& v) { b.SetModalResult(v.AsInteger()); });
-  r.Add<TCheckBox>("TCheckBox", "TButtonControl")
-      .Property("Checked",
-                [](TCheckBox& c, const TStoredValue& v) { c.SetChecked(v.AsBoolean()); });
+      .Property("Default", &TButton::SetDefault)
+      .Property("Cancel", &TButton::SetCancel)
+      .Property("ModalResult", &TButton::SetModalResult);
+  r.Add<TCheckBox>("TCheckBox", "TButtonControl").Property("Checked", &TCheckBox::SetChecked);
   r.Add<TRadioButton>("TRadioButton", "TButtonControl")
-      .Property("Checked",
-                [](TRadioButton& c, const TStoredValue& v) { c.SetChecked(v.AsBoolean()); });
+      .Property("Checked", &TRadioButton::SetChecked);
   r.Add<TGroupBox>("TGroupBox", "TWinControl");
 
   // The picture is stored as the name of a bitmap resource of the module.
   r.Add<TImage>("TImage", "TControl")
-      .Property("AutoSize", [](TImage& i, const TStoredValue& v) { i.SetAutoSize(v.AsBoolean()); })
+      .Property("AutoSize", &TImage::SetAutoSize)
       .Property("Picture", [](TImage& i, const TStoredValue& v) {
         i.Picture().LoadFromResourceName(v.AsText());
       });

@@ -62,7 +62,20 @@ const std::string& TStoredValue::AsHandler() const {
 const TStreamedClass* TClassRegistry::Find(std::string_view name) const {
   auto it = classes_.find(name);
   if (it != classes_.end()) return it->second.get();
-  return base_ != nullptr ? base_->Find(name) : nullptr;
+  for (const TClassRegistry* base : bases_) {
+    if (const TStreamedClass* found = base->Find(name)) return found;
+  }
+  return nullptr;
+}
+
+const TClassRegistry& ComponentClasses() {
+  static const TClassRegistry registry = [] {
+    TClassRegistry r;
+    r.Add<TComponent>("TComponent", "");
+    r.Add<TDataModule>("TDataModule", "TComponent");
+    return r;
+  }();
+  return registry;
 }
 
 TReader::TReader(TComponent& root, const TClassRegistry& registry)

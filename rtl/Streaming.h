@@ -15,10 +15,12 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -173,6 +175,47 @@ class TStreamedClass {
   std::function<bool(const TObject&)> isInstance_;
 };
 
+// Raises EReadError "Invalid property value".
+[[noreturn]] void RaiseInvalidPropertyValue();
+
+// The value that a stored identifier names, through a look-up such as IdentToColor
+// (bool(std::string_view, T&)).
+template <typename T, typename Lookup>
+T IdentValue(const TStoredValue& value, Lookup lookup) {
+  T result{};
+  if (!lookup(value.AsIdent(), result)) RaiseInvalidPropertyValue();
+  return result;
+}
+
+// A stored set as a set S of elements E, each element looked up by its identifier.
+template <typename S, typename E, typename Lookup>
+S SetValue(const TStoredValue& value, Lookup lookup) {
+  S result;
+  for (const std::string& element : value.AsSet()) {
+    E item{};
+    if (!lookup(element, item)) RaiseInvalidPropertyValue();
+    result.Include(item);
+  }
+  return result;
+}
+
+// A stored value as the parameter type V of a setter: a text (std::string, std::string_view), a
+// Boolean, or an integer, which must lie in the range of V (EReadError "Invalid property value"
+// otherwise).
+template <typename V>
+V StoredValueAs(const TStoredValue& value) {
+  if constexpr (std::is_same_v<V, bool>) {
+    return value.AsBoolean();
+  } else if constexpr (std::is_integral_v<V>) {
+    const std::int32_t number = value.AsInteger();
+    if (!std::in_range<V>(number)) RaiseInvalidPropertyValue();
+    return static_cast<V>(number);
+  } else {
+    static_assert(std::is_constructible_v<V, const std::string&>, "a setter of a text");
+    return V(value.AsText());
+  }
+}
+
 namespace streaming_detail {
 template <typename T>
 T& Cast(TObject& object, const char* className) {
@@ -190,7 +233,45 @@ class TClassBuilder {
  public:
   explicit TClassBuilder(TStreamedClass& entry) : entry_(entry) {}
 
-  // A property set from its stored value.
+  // A property set through a setter of T (or of a class T derives from) with the stored value
+  // as the setter's parameter type takes it (StoredValueAs): a text, a Boolean, or an integer
+  // in the range of its type.
+  template <typename C, typename A, bool NoExcept>
+  TClassBuilder& Property(std::string name, void (C::*setter)(A) noexcept(NoExcept)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Property(std::move(name), [setter](T& object, const TStoredValue& value) {
+      (object.*setter)(StoredValueAs<std::remove_cvref_t<A>>(value));
+    });
+  }
+
+  // A property set through a setter with the value that `convert` makes of the stored one.
+  template <typename C, typename A, bool NoExcept, typename R>
+  TClassBuilder& Property(std::string name, void (C::*setter)(A) noexcept(NoExcept),
+                          R (*convert)(const TStoredValue&)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Property(std::move(name), [setter, convert](T& object, const TStoredValue& value) {
+      (object.*setter)(convert(value));
+    });
+  }
+
+  // A property of an enumeration E, stored as the identifier that `lookup` knows, or of a set of
+  // elements E, stored as a set of such identifiers; an identifier that `lookup` does not know
+  // raises EReadError "Invalid property value".
+  template <typename C, typename A, bool NoExcept, typename E>
+  TClassBuilder& Property(std::string name, void (C::*setter)(A) noexcept(NoExcept),
+                          bool (*lookup)(std::string_view, E&)) {
+    static_assert(std::is_base_of_v<C, T>);
+    return Property(std::move(name), [setter, lookup](T& object, const TStoredValue& value) {
+      using V = std::remove_cvref_t<A>;
+      if constexpr (std::is_same_v<V, E>) {
+        (object.*setter)(IdentValue<E>(value, lookup));
+      } else {
+        (object.*setter)(SetValue<V, E>(value, lookup));
+      }
+    });
+  }
+
+  // A property set from its stored value by a function of its own, for what no setter takes.
   TClassBuilder& Property(std::string name, std::function<void(T&, const TStoredValue&)> set) {
     const char* cls = entry_.Name().c_str();
     entry_.properties[std::move(name)].set =
@@ -270,11 +351,14 @@ class TClassBuilder {
   TStreamedClass& entry_;
 };
 
-// The classes that stored forms may name. A registry can extend another one: a class is looked
-// up in it first, then in the base.
+// The classes that stored forms may name. A registry can extend others: a class is looked up in
+// it first, then in each base in order.
 class TClassRegistry {
  public:
-  explicit TClassRegistry(const TClassRegistry* base = nullptr) : base_(base) {}
+  explicit TClassRegistry(const TClassRegistry* base = nullptr) {
+    if (base != nullptr) bases_.push_back(base);
+  }
+  explicit TClassRegistry(std::initializer_list<const TClassRegistry*> bases) : bases_(bases) {}
 
   // Registers T under `name`, deriving from the registered class `parent` (empty for none).
   // Components with a constructor taking their owner get a factory.
@@ -296,9 +380,13 @@ class TClassRegistry {
   const TStreamedClass* Find(std::string_view name) const;
 
  private:
-  const TClassRegistry* base_;
+  std::vector<const TClassRegistry*> bases_;
   std::map<std::string, std::unique_ptr<TStreamedClass>, std::less<>> classes_;
 };
+
+// The component classes of the run-time layer, on which the registries of stored forms build:
+// TComponent and TDataModule.
+const TClassRegistry& ComponentClasses();
 
 // The reading of one stored form into its root.
 class TReader {
@@ -351,30 +439,6 @@ TClassBuilder<T>& TClassBuilder<T>::Event(std::string name, E T::*member) {
     streaming_detail::Cast<T>(target, cls).*member = reader.Handler<E>(value);
   };
   return *this;
-}
-
-// Raises EReadError "Invalid property value".
-[[noreturn]] void RaiseInvalidPropertyValue();
-
-// The value that a stored identifier names, through a look-up such as IdentToColor
-// (bool(std::string_view, T&)).
-template <typename T, typename Lookup>
-T IdentValue(const TStoredValue& value, Lookup lookup) {
-  T result{};
-  if (!lookup(value.AsIdent(), result)) RaiseInvalidPropertyValue();
-  return result;
-}
-
-// A stored set as a set S of elements E, each element looked up by its identifier.
-template <typename S, typename E, typename Lookup>
-S SetValue(const TStoredValue& value, Lookup lookup) {
-  S result;
-  for (const std::string& element : value.AsSet()) {
-    E item{};
-    if (!lookup(element, item)) RaiseInvalidPropertyValue();
-    result.Include(item);
-  }
-  return result;
 }
 
 // Reads a stored form into its root object.

@@ -13,7 +13,7 @@
 #include "conduit/hskPalmComp.h"
 #include "os/LibraryMain.h"
 #include "palmdb/hskPalmSyncError.h"
-#include "palmlibs/hskPalmLibraries.h"
+#include "palmlibs/PalmLibraries.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "rtl/SysUtils.h"
 

@@ -1,4 +1,4 @@
-#include "palmlibs/hskPalmLibraries.h"
+#include "palmlibs/PalmLibraries.h"
 
 #include <cstddef>
 #include <cstdio>
