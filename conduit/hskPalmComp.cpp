@@ -15,6 +15,7 @@
 #include "palmlibs/hskUserData.h"
 #include "rtl/Dialogs.h"
 #include "rtl/FileNames.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/Streaming.h"
 
 ERegisterError::~ERegisterError() = default;
@@ -181,10 +182,7 @@ std::string AnswerText(const char (&buffer)[kAnswerBufferSize]) {
 // The HotSync Manager is asked to read the conduit entries again; nothing it answers or raises
 // changes the outcome of the registration.
 void RefreshConduitInfo() noexcept {
-  try {
-    HsRefreshConduitInfo();
-  } catch (...) {
-  }
+  DropFailure([] { HsRefreshConduitInfo(); });
 }
 
 bool IsSeparator(char c) {
@@ -221,35 +219,45 @@ bool IsConduitFolderRemovable(const std::string& corePath, const std::string& us
   return !corePath.empty() && NamesAFolderBelow(userFolder) && NamesAFolderBelow(conduitFolder);
 }
 
+namespace {
+
+// The conduit's folder of one desktop user.
+void RemoveConduitFolderOfUser(const std::string& core, const std::string& conduitFolder,
+                               std::uint32_t userId) {
+  char userFolder[kAnswerBufferSize] = {};
+  std::int16_t userSize = kAnswerStatedSize;
+  if (UmGetUserDirectory(userId, userFolder, &userSize) < 0) return;
+  const std::string user = AnswerText(userFolder);
+  // Only the conduit's own folder of a user is ever deleted; a user whose answers would name
+  // anything else is passed over.
+  if (!IsConduitFolderRemovable(core, user, conduitFolder)) return;
+  DeleteTree(IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(core) + user) +
+             conduitFolder);
+}
+
+// The conduit's folder of every desktop user; a failure for one user passes that user over.
+void RemoveConduitFolderOfEveryUser(const std::string& core, const char* creator) {
+  char folderName[kAnswerBufferSize] = {};
+  std::int32_t folderSize = kAnswerStatedSize;
+  if (CmGetCreatorDirectory(creator, folderName, &folderSize) != 0) return;
+  const std::string conduitFolder = AnswerText(folderName);
+  const std::int16_t count = UmGetUserCount();
+  for (std::int16_t index = 0; index < count; ++index) {
+    std::uint32_t userId = 0;
+    if (UmGetUserID(static_cast<std::uint16_t>(index), &userId) != 0) continue;
+    DropFailure([&] { RemoveConduitFolderOfUser(core, conduitFolder, userId); });
+  }
+}
+
+}  // namespace
+
 void RemoveConduitDirectories(const char* creator) {
   char corePath[kAnswerBufferSize] = {};
   std::int32_t coreSize = kAnswerStatedSize;
   if (CmGetCorePath(corePath, &coreSize) != 0) return;
   const std::string core = AnswerText(corePath);
-  try {
-    char folderName[kAnswerBufferSize] = {};
-    std::int32_t folderSize = kAnswerStatedSize;
-    if (CmGetCreatorDirectory(creator, folderName, &folderSize) != 0) return;
-    const std::string conduitFolder = AnswerText(folderName);
-    const std::int16_t count = UmGetUserCount();
-    for (std::int16_t index = 0; index < count; ++index) {
-      std::uint32_t userId = 0;
-      if (UmGetUserID(static_cast<std::uint16_t>(index), &userId) != 0) continue;
-      try {
-        char userFolder[kAnswerBufferSize] = {};
-        std::int16_t userSize = kAnswerStatedSize;
-        if (UmGetUserDirectory(userId, userFolder, &userSize) < 0) continue;
-        const std::string user = AnswerText(userFolder);
-        // Only the conduit's own folder of a user is ever deleted; a user whose answers would
-        // name anything else is passed over.
-        if (!IsConduitFolderRemovable(core, user, conduitFolder)) continue;
-        DeleteTree(IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(core) + user) +
-                   conduitFolder);
-      } catch (...) {
-      }
-    }
-  } catch (...) {
-  }
+  // A failure while the users are walked ends the removal of the folders quietly.
+  DropFailure([&] { RemoveConduitFolderOfEveryUser(core, creator); });
 }
 
 extern "C" {
@@ -280,10 +288,8 @@ std::int32_t KVR_CDECL DllRegisterServer() {
       CheckSyncError(CmSetCreatorInfo(creator, component->Information().c_str()));
     }
   } catch (const EPalmSyncError& failure) {
-    try {
-      ShowMessage(failure.Message());
-    } catch (...) {
-    }
+    // The code is answered even when the box cannot be shown.
+    DropFailure([&] { ShowMessage(failure.Message()); });
     return failure.ErrorCode();
   } catch (...) {
     return E_FAIL_RESULT;

@@ -17,6 +17,7 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "rtl/FileNames.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/Streaming.h"
 
 // The build's setting (KVR_SITE_PADRAO of the CMake cache); there is no second default here.
@@ -85,14 +86,9 @@ void Log(const std::string& text) {
 // closed quietly (its own failure would hide the first one) and the first failure goes on.
 template <typename Steps>
 void WithTable(ThskPalmRemoteTable& table, Steps&& steps) {
-  try {
+  {
+    const scope_fail closeQuietly([&] { table.Close(); });
     steps();
-  } catch (...) {
-    try {
-      table.Close();
-    } catch (...) {
-    }
-    throw;
   }
   table.Close();
 }
@@ -170,30 +166,22 @@ class TRecordReplacement {
   // Undoes what was done, as far as the handheld lets it; the failure that made it necessary is
   // the one to report, so failures here are dropped.
   void Undo() noexcept {
-    try {
+    DropFailure([this] {
       if (table_.State() == tsInsert || table_.State() == tsEdit) table_.Cancel();
       table_.SetRecordID(0);
-    } catch (...) {
-    }
+    });
     for (auto id = added_.rbegin(); id != added_.rend(); ++id) {
-      try {
-        table_.DeleteRecordById(*id);
-      } catch (...) {
-      }
+      DropFailure([&] { table_.DeleteRecordById(*id); });
     }
     for (std::size_t i = old_.size() - deleted_; i < old_.size(); ++i) {
       const OldRecord& record = old_[i];
       if (!record.decoded) continue;
-      try {
+      DropFailure([&] {
+        const scope_fail cancel([this] { table_.Cancel(); });
         Append(record.category, record.attributes);
         SetJoinedTexts(record.texts);
         table_.Post();
-      } catch (...) {
-        try {
-          table_.Cancel();
-        } catch (...) {
-        }
-      }
+      });
     }
   }
 
@@ -253,13 +241,9 @@ class TRecordReplacement {
 template <typename WriteNew>
 void ReplaceRecords(ThskPalmRemoteTable& table, WriteNew&& writeNew) {
   TRecordReplacement replacement(table);
-  try {
-    writeNew(replacement);
-    replacement.RemoveOld();
-  } catch (...) {
-    replacement.Undo();
-    throw;
-  }
+  const scope_fail undo([&] { replacement.Undo(); });
+  writeNew(replacement);
+  replacement.RemoveOld();
 }
 
 }  // namespace
@@ -394,15 +378,7 @@ void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
   CheckSyncError(SyncRegisterConduit(&conduitHandle));
 
   // From here on, whatever fails: the wait window goes, then the registration ends.
-  struct EndRegistration {
-    std::uint32_t handle;
-    ~EndRegistration() {
-      try {
-        SyncUnRegisterConduit(handle);
-      } catch (...) {
-      }
-    }
-  } endRegistration{conduitHandle};
+  const scope_exit endRegistration([conduitHandle] { SyncUnRegisterConduit(conduitHandle); });
 
   PastaArquivos = IncludeTrailingPathDelimiter(ExtractFilePath(os::HostProgramFileName()));
   DataAnterior.clear();
@@ -410,9 +386,7 @@ void TDados::PalmComponentExecConduit(const ThskSyncProperties* /*props*/) {
   SenhaLida.clear();
 
   std::unique_ptr<TfrmAguarde> window = std::make_unique<TfrmAguarde>(nullptr);
-  struct ForgetWindow {
-    ~ForgetWindow() { frmAguarde = nullptr; }
-  } forgetWindow;
+  const scope_exit forgetWindow([] { frmAguarde = nullptr; });
   frmAguarde = window.get();
   window->Show();
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "palmdb/hskPalmDb.h"
+#include "rtl/ScopeGuard.h"
 
 EPalmDBError::~EPalmDBError() = default;
 ENotImplError::~ENotImplError() = default;
@@ -155,14 +156,10 @@ void ThskPalmFields::Assign(const TPersistent& source) {
   }
   if (other->Count() != Count()) throw EPalmDBError(SPalmDbFieldCountMismatch);
   for (int i = 0; i < Count(); ++i) Items(i)->SetValue(other->Items(i)->Value());
-  try {
-    FTable->SetRecordAttributes(other->Table()->RecordAttributes());
-  } catch (...) {
-  }
-  try {
-    FTable->SetRecordCategory(other->Table()->RecordCategory());
-  } catch (...) {
-  }
+  // The record's attributes and category follow as far as the two tables let them: a failure
+  // while reading or writing either is dropped.
+  DropFailure([&] { FTable->SetRecordAttributes(other->Table()->RecordAttributes()); });
+  DropFailure([&] { FTable->SetRecordCategory(other->Table()->RecordCategory()); });
 }
 
 // ---- The table base ---------------------------------------------------------------------------

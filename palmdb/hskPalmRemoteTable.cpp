@@ -7,6 +7,7 @@
 #include "palmdb/hskPalmDb.h"
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/hskSyncMgr.h"
+#include "rtl/ScopeGuard.h"
 
 std::string DefaultCreatorID;
 
@@ -44,13 +45,8 @@ ThskPalmRemoteTable::ThskPalmRemoteTable(TComponent* owner) : ThskPalmTable(owne
 }
 
 ThskPalmRemoteTable::~ThskPalmRemoteTable() {
-  if (Active()) {
-    try {
-      InternalClose();
-    } catch (...) {
-      // A table that goes away cannot report that its database did not close.
-    }
-  }
+  // A table that goes away cannot report that its database did not close.
+  if (Active()) DropFailure([this] { InternalClose(); });
 }
 
 void ThskPalmRemoteTable::Loaded() {
@@ -378,15 +374,10 @@ void ThskPalmRemoteTable::EmptyTable() {
   CheckSyncError(SyncOpenDB(FTableName.c_str(), FCardNum, &handle,
                             static_cast<std::uint8_t>(eDbRead | eDbWrite)));
   std::int32_t result = SYNCERR_NONE;
-  try {
-    result = SyncPurgeAllRecs(handle);
-  } catch (...) {
+  {
     // No database may stay open behind the table's back.
-    try {
-      SyncCloseDB(handle);
-    } catch (...) {
-    }
-    throw;
+    const scope_fail closeQuietly([&] { SyncCloseDB(handle); });
+    result = SyncPurgeAllRecs(handle);
   }
   SyncCloseDB(handle);
   CheckSyncError(result);

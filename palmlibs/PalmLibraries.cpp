@@ -11,6 +11,7 @@
 #include "palmlibs/hskPalmInstall.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "palmlibs/hskUserData.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -37,14 +38,10 @@ void StopFirstUnits(std::size_t count) noexcept {
 
 void StartPalmLibraries() {
   std::size_t started = 0;
-  try {
-    for (const TBindingUnit& unit : kUnits) {
-      ++started;  // a failing unit is closed down too
-      unit.Initialize();
-    }
-  } catch (...) {
-    StopFirstUnits(started);
-    throw;
+  const scope_fail stopStarted([&started] { StopFirstUnits(started); });
+  for (const TBindingUnit& unit : kUnits) {
+    ++started;  // a failing unit is closed down too
+    unit.Initialize();
   }
 }
 

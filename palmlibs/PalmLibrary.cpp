@@ -2,6 +2,7 @@
 
 #include "os/Dialogs.h"
 #include "os/Folders.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/SysUtils.h"
 
 bool PalmLibraryLoaded(os::LibraryHandle handle) noexcept {
@@ -15,16 +16,9 @@ namespace {
 os::LibraryHandle LoadWithHotSyncFolderAsCurrent(const char* fileName,
                                                  THotSyncFolder hotSyncFolder) {
   const std::string previous = os::GetCurrentFolder();
-  os::LibraryHandle handle = 0;
-  try {
-    os::SetCurrentFolder(hotSyncFolder());
-    handle = os::LoadLib(fileName);
-  } catch (...) {
-    os::SetCurrentFolder(previous);
-    throw;
-  }
-  os::SetCurrentFolder(previous);
-  return handle;
+  const scope_exit restore([&previous] { os::SetCurrentFolder(previous); });
+  os::SetCurrentFolder(hotSyncFolder());
+  return os::LoadLib(fileName);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "rtl/ScopeGuard.h"
 #include "rtl/SysUtils.h"
 
 EListError::~EListError() = default;
@@ -257,11 +258,9 @@ void TCollection::Delete(int index) {
 
 void TCollection::Clear() {
   BeginUpdate();
-  try {
+  {
+    const scope_fail endUpdate([this] { EndUpdate(); });
     while (!items_.empty()) delete items_.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
   EndUpdate();
 }
@@ -278,12 +277,10 @@ void TCollection::Assign(const TPersistent& source) {
     return;
   }
   BeginUpdate();
-  try {
+  {
+    const scope_fail endUpdate([this] { EndUpdate(); });
     Clear();
     for (const TCollectionItem* item : other->items_) Add()->Assign(*item);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
   EndUpdate();
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "rtl/ScopeGuard.h"
 #include "rtl/SysUtils.h"
 
 void RaiseInvalidPropertyValue() {
@@ -87,16 +88,12 @@ void TReader::Read(const TStoredObject& form) {
     throw EReadError(Format("The stored form %s is not of the class of its root", {form.Name}));
   }
   root_.SetLoading(true);
-  try {
-    root_.SetName(form.Name);
-    ReadProperties(root_, *rootClass_, form.Name, form.Properties);
-    for (const TStoredObject& child : form.Children) ReadObject(root_, *rootClass_, child);
-    root_.Loaded();
-    for (TComponent* component : created_) component->Loaded();
-  } catch (...) {
-    Unwind();
-    throw;
-  }
+  const scope_fail unwind([this] { Unwind(); });
+  root_.SetName(form.Name);
+  ReadProperties(root_, *rootClass_, form.Name, form.Properties);
+  for (const TStoredObject& child : form.Children) ReadObject(root_, *rootClass_, child);
+  root_.Loaded();
+  for (TComponent* component : created_) component->Loaded();
 }
 
 void TReader::ReadObject(TComponent& container, const TStreamedClass& containerClass,
@@ -180,7 +177,9 @@ void TReader::FillCollection(const TStreamedClass::Collection& access, TObject& 
                              const TStoredCollection& items) {
   TStoredCollectionTarget collection = access(target);
   collection.BeginUpdate();
-  try {
+  {
+    // A failed item closes the bracket all the same; its failure is the one reported.
+    const scope_fail endUpdate([&] { collection.EndUpdate(); });
     if (!items.Items.empty()) collection.Clear();
     int index = 0;
     for (const TStoredItem& item : items.Items) {
@@ -199,13 +198,6 @@ void TReader::FillCollection(const TStreamedClass::Collection& access, TObject& 
       }
       ++index;
     }
-  } catch (...) {
-    // The bracket is closed; the failure that ended the items is the one reported.
-    try {
-      collection.EndUpdate();
-    } catch (...) {
-    }
-    throw;
   }
   collection.EndUpdate();
 }
@@ -239,10 +231,7 @@ const TStreamedClass* TReader::ParentOf(const TStreamedClass& cls) const {
 
 void TReader::Unwind() noexcept {
   for (const TStreamedClass::FieldBinder* field : boundFields_) {
-    try {
-      (*field)(root_, nullptr);
-    } catch (...) {
-    }
+    DropFailure([&] { (*field)(root_, nullptr); });
   }
   // The last made first: children go before the controls that hold them.
   for (auto it = created_.rbegin(); it != created_.rend(); ++it) delete *it;

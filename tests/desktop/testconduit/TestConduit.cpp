@@ -15,6 +15,7 @@
 #include "palmdb/hskPalmSyncError.h"
 #include "palmlibs/PalmLibraries.h"
 #include "palmlibs/hskSyncMgr.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -41,30 +42,25 @@ std::uint32_t CodeOf(const char* fourCharacters) {
 void WriteDatabase() {
   std::uint32_t conduit = 0;
   CheckSyncError(SyncRegisterConduit(&conduit));
+  const scope_exit unregister([conduit] { SyncUnRegisterConduit(conduit); });
   const std::string name = std::string("Test") + kCreator;
-  try {
-    const std::int32_t deleted = SyncDeleteDB(name.c_str(), 0);
-    if (deleted != SYNCERR_NOT_FOUND) CheckSyncError(deleted);
-    TDbCreateInfo create{};
-    create.Creator = CodeOf(kCreator);
-    create.DbType = CodeOf("DATA");
-    create.Version = 1;
-    std::strncpy(create.Name, name.c_str(), sizeof create.Name - 1);
-    CheckSyncError(SyncCreateDB(&create));
-    std::string bytes = Line() + '\0';
-    TRawRecordInfo record{};
-    record.FileHandle = create.FileHandle;
-    record.RecordSize = static_cast<std::uint32_t>(bytes.size());
-    record.BufferSize = static_cast<std::uint16_t>(bytes.size());
-    record.Buffer = reinterpret_cast<std::uint8_t*>(bytes.data());
-    const std::int32_t written = SyncWriteRec(&record);
-    SyncCloseDB(create.FileHandle);
-    CheckSyncError(written);
-  } catch (...) {
-    SyncUnRegisterConduit(conduit);
-    throw;
-  }
-  SyncUnRegisterConduit(conduit);
+  const std::int32_t deleted = SyncDeleteDB(name.c_str(), 0);
+  if (deleted != SYNCERR_NOT_FOUND) CheckSyncError(deleted);
+  TDbCreateInfo create{};
+  create.Creator = CodeOf(kCreator);
+  create.DbType = CodeOf("DATA");
+  create.Version = 1;
+  std::strncpy(create.Name, name.c_str(), sizeof create.Name - 1);
+  CheckSyncError(SyncCreateDB(&create));
+  std::string bytes = Line() + '\0';
+  TRawRecordInfo record{};
+  record.FileHandle = create.FileHandle;
+  record.RecordSize = static_cast<std::uint32_t>(bytes.size());
+  record.BufferSize = static_cast<std::uint16_t>(bytes.size());
+  record.Buffer = reinterpret_cast<std::uint8_t*>(bytes.data());
+  const std::int32_t written = SyncWriteRec(&record);
+  SyncCloseDB(create.FileHandle);
+  CheckSyncError(written);
 }
 
 void CreateDataModule() {
