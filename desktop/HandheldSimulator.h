@@ -36,11 +36,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/PdbFile.h"
@@ -111,20 +114,73 @@ class THandheldSimulator {
   std::size_t OpenDatabaseCount() const noexcept { return open_ ? 1 : 0; }
   bool ConduitRegistered() const noexcept { return conduitHandle_ != 0; }
   // The name of every operation called, in order, failed calls included.
-  const std::vector<std::string>& CallLog() const noexcept { return callLog_; }
-  std::size_t CallCount() const noexcept { return callLog_.size(); }
-  void ClearCallLog() noexcept { callLog_.clear(); }
+  const std::vector<std::string>& CallLog() const;
+  std::size_t CallCount() const noexcept { return calls_.size(); }
+  void ClearCallLog() noexcept {
+    calls_.clear();
+    callLog_.clear();
+  }
   // An empty function lets every call through.
   void SetFailure(TFailure failure) { failure_ = std::move(failure); }
 
  private:
+  // Where a record's bytes lie.
+  struct TPlace {
+    std::uint32_t Block = 0;
+    std::uint32_t Size = 0;  // 0: the record has no bytes, and lies nowhere
+    std::size_t Offset = 0;
+  };
+  struct TRecord {
+    std::uint8_t Attributes = 0;
+    std::uint8_t Category = 0;
+    std::uint32_t ID = 0;
+    std::uint64_t Order = 0;  // rises along the records, whatever is deleted between them
+    TPlace Place;
+  };
+  // The bytes of the open database's records, in blocks of memory: the file's bytes as they
+  // were read, which its records' bytes stay in (nothing is copied when a database is opened),
+  // and blocks filled with the bytes of records as they are written, one after the other (so
+  // that a file is written from them in a few large pieces). A block goes once no record's
+  // bytes lie in it; when the blocks of written records hold more than twice the bytes still
+  // used, the records' bytes are copied together into new ones.
+  class TRecordBytes {
+   public:
+    TRecordBytes();
+    // The file's bytes, taken over when a record placed with InFile lies in them.
+    TPlace InFile(std::size_t offset, std::size_t size);
+    void TakeFile(std::unique_ptr<std::uint8_t[]> bytes);
+    // A copy of the bytes, placed after the ones written before.
+    TPlace Add(std::span<const std::uint8_t> bytes);
+    // The bytes at that place are no longer used.
+    void Release(const TPlace& place);
+    std::span<const std::uint8_t> Bytes(const TPlace& place) const;
+    void Clear();
+    // Gives new places to the bytes of written records when their blocks hold too many unused
+    // ones.
+    void CompactIfWasteful(std::deque<TRecord>& records);
+
+   private:
+    struct TBlock {
+      std::unique_ptr<std::uint8_t[]> Bytes;
+      std::size_t Capacity = 0;  // 0 for the file's bytes, which take no more
+      std::size_t Used = 0;
+      std::size_t Records = 0;
+    };
+    std::vector<TBlock> blocks_;  // the first holds the file's bytes, if any
+    std::size_t writtenCapacity_ = 0;
+    std::size_t writtenUsed_ = 0;  // by records that still use their bytes
+  };
   struct TOpenDatabase {
     std::uint8_t Handle = 0;
     std::string Path;
     bool Writable = false;
-    TPdbDatabase Database;
-    TPdbDatabase AsRead;  // the database as its file holds it
-    std::unordered_set<std::uint32_t> RecordIDs;
+    bool Changed = false;  // it differs from its file
+    TPdbHeader Header;
+    // Deleting at either end, as emptying a database does, moves no other record.
+    std::deque<TRecord> Records;
+    std::unordered_map<std::uint32_t, std::uint64_t> Orders;  // of the records, by their IDs
+    std::uint64_t NextOrder = 0;
+    TRecordBytes Bytes;
     std::size_t NextIndex = 0;  // where the next-record reads go on
   };
   enum class TNextReading { InCategory, Modified, ModifiedInCategory };
@@ -151,6 +207,7 @@ class THandheldSimulator {
   std::uint8_t NextHandle();
   std::uint32_t NextRecordID();
   std::optional<std::size_t> FindRecord(std::int32_t id) const;
+  std::span<const std::uint8_t> BytesOf(const TRecord& record) const;
   void RemoveRecordAt(std::size_t index);
   // Copies the record at `index` into the block, or answers the buffer-too-small code.
   std::int32_t Deliver(std::size_t index, TRawRecordInfo* record) const;
@@ -160,7 +217,10 @@ class THandheldSimulator {
   std::uint8_t lastHandle_ = 0;
   std::uint32_t conduitHandle_ = 0;
   std::uint32_t lastConduitHandle_ = 0;
-  std::vector<std::string> callLog_;
+  // The operations' names as they are called (every name is a literal, so a long run of calls
+  // costs no more than a pointer each), and as texts once they are asked for.
+  std::vector<const char*> calls_;
+  mutable std::vector<std::string> callLog_;
   TFailure failure_;
 };
 
