@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,11 @@ void WriteWhole(const std::string& path, const char* data, std::size_t size) {
   if (file == nullptr) Fail("cannot create " + path);
   const bool written = std::fwrite(data, 1, size, file) == size;
   if (std::fclose(file) != 0 || !written) Fail("cannot write " + path);
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::filesystem::remove(to);
+  std::filesystem::copy_file(from, to);
 }
 
 void Fail(std::string_view message) {

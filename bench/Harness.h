@@ -61,6 +61,10 @@ struct FileBytes {
 FileBytes ReadWhole(const std::string& path);
 void WriteWhole(const std::string& path, const char* data, std::size_t size);
 
+// Copies a file over any file of the target's name (the Windows target's run-time library does
+// not replace a file through std::filesystem::copy_file).
+void CopyFile(const std::string& from, const std::string& to);
+
 // Fails the benchmark with a message: a figure is never printed for work that went wrong.
 [[noreturn]] void Fail(std::string_view message);
 

@@ -60,9 +60,8 @@ class Scenario {
     RunHotSync();
     fs::create_directories(saved_);
     for (const char* database : kDatabases) {
-      fs::copy_file(fs::path(handheld) / DatabaseFileName(database),
-                    fs::path(saved_) / DatabaseFileName(database),
-                    fs::copy_options::overwrite_existing);
+      bench::CopyFile((fs::path(handheld) / DatabaseFileName(database)).string(),
+                      (fs::path(saved_) / DatabaseFileName(database)).string());
     }
     ServeStructure("B");
   }

@@ -119,8 +119,7 @@ void MakeDatabase(const std::string& folder, const char* name, int count,
   WriteRecords(handheld, handle,
                std::vector<std::vector<std::uint8_t>>(records.begin(), records.begin() + count));
   Check(handheld.SyncCloseDB(handle), "SyncCloseDB");
-  fs::copy_file(handheld.DatabasePath(name), folder + "/" + name + ".saved",
-                fs::copy_options::overwrite_existing);
+  bench::CopyFile(handheld.DatabasePath(name), folder + "/" + name + ".saved");
 }
 
 }  // namespace
@@ -176,8 +175,7 @@ int main() {
   // Deleting: the database restored from its copy and opened before each run, not timed.
   auto restore = [&](const char* name) {
     closeOpen();
-    fs::copy_file(folder + "/" + name + ".saved", handheld.DatabasePath(name),
-                  fs::copy_options::overwrite_existing);
+    bench::CopyFile(folder + "/" + name + ".saved", handheld.DatabasePath(name));
     open = Open(handheld, name);
     LeaveTheCaches();
   };

@@ -72,9 +72,10 @@ std::optional<TFileBytes> ReadFile(const std::string& path) {
   return file;
 }
 
-// Small pieces of a file are gathered into writes of this size; larger ones are written as
-// they are.
+// Small pieces of a file are gathered into writes of about a megabyte; pieces of 64 KB and more
+// are written as they are.
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
+constexpr std::size_t kLargePiece = std::size_t{64} << 10;
 
 // Writes the file whole beside its place, its pieces given by `pieces` to the function it is
 // handed, and then puts it there; false when it cannot be written, which leaves any file that
@@ -95,11 +96,12 @@ bool WriteFile(const std::string& path, const TPieces& pieces) {
       if (out) {
         gathered.reserve(kWriteSize);
         pieces([&](std::span<const std::uint8_t> piece) {
-          if (gathered.size() + piece.size() > kWriteSize) {
+          const bool large = piece.size() >= kLargePiece;
+          if (large || gathered.size() + piece.size() > kWriteSize) {
             writeOut(gathered);
             gathered.clear();
           }
-          if (piece.size() >= kWriteSize) {
+          if (large) {
             writeOut(piece);
           } else {
             gathered.insert(gathered.end(), piece.begin(), piece.end());
@@ -600,7 +602,7 @@ std::optional<std::size_t> THandheldSimulator::FindRecord(std::int32_t id) const
   // Where no record between the first one and it was deleted, the orders count the places; else
   // they still rise along the records.
   const std::uint64_t guess = order - records.front().Order;
-  if (guess < records.size() && records[guess].Order == order) {
+  if (guess < records.size() && records[static_cast<std::size_t>(guess)].Order == order) {
     return static_cast<std::size_t>(guess);
   }
   const auto at = std::lower_bound(records.begin(), records.end(), order,

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 EPdbError::~EPdbError() = default;
 EPdbResourceDatabase::~EPdbResourceDatabase() = default;
@@ -53,17 +54,35 @@ TPdbBytes Slice(std::span<const std::uint8_t> bytes, std::size_t from, std::size
                    bytes.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-// Record IDs must be nonzero and unique; `fail` is given the failure for the caller's message.
+// Record IDs must be nonzero, of 24 bits and unique; `fail` is given the first failure in
+// record order for the caller's message. The IDs are sorted once rather than hashed one by one.
 template <typename IDAt, typename Fail>
 void CheckRecordIDs(std::size_t count, IDAt idAt, Fail fail) {
-  std::unordered_map<std::uint32_t, std::size_t> seen;
-  seen.reserve(count);
+  std::size_t invalid = count;  // the first record whose ID is 0 or beyond 24 bits
+  std::vector<std::pair<std::uint32_t, std::size_t>> ids(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t id = idAt(i);
-    if (id == 0) fail(Format("record %u has the ID 0", {i}));
-    if (id > pdbMaxRecordID) fail(Format("record %u has the ID %u, beyond 24 bits", {i, id}));
-    const auto [where, inserted] = seen.emplace(id, i);
-    if (!inserted) fail(Format("records %u and %u share the ID %u", {where->second, i, id}));
+    ids[i] = {idAt(i), i};
+    if (invalid == count && (ids[i].first == 0 || ids[i].first > pdbMaxRecordID)) invalid = i;
+  }
+  std::sort(ids.begin(), ids.end());
+  // The first record that repeats the ID of an earlier one: the second of its ID in the order.
+  std::size_t repeat = count;
+  std::size_t repeated = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    const bool second =
+        ids[k].first == ids[k - 1].first && (k == 1 || ids[k - 2].first != ids[k].first);
+    if (second && ids[k].second < repeat) {
+      repeat = ids[k].second;
+      repeated = ids[k - 1].second;
+    }
+  }
+  if (invalid < repeat) {
+    const std::uint32_t id = idAt(invalid);
+    if (id == 0) fail(Format("record %u has the ID 0", {invalid}));
+    fail(Format("record %u has the ID %u, beyond 24 bits", {invalid, id}));
+  }
+  if (repeat < count) {
+    fail(Format("records %u and %u share the ID %u", {repeated, repeat, idAt(repeat)}));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "news/IniFiles32.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "os/Files.h"
 #include "rtl/SysUtils.h"
@@ -18,18 +19,30 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether a line may compare equal to a section header, which begins with "[". A line that is
+// empty, or begins with an ASCII letter or digit, never does: the locale's comparison weighs a
+// letter or a digit as a letter or a digit wherever it stands, never as nothing and never as a
+// bracket, so such a line differs from every header already at its first character. Every key
+// line of a news file begins so, and is never keyed.
+bool MayBeHeader(std::string_view line) {
+  return !line.empty() && !IsAsciiLetterOrDigit(line.front());
+}
+
+// The first of the bytes in [from, to), or `to`.
+const char* Find(const char* from, const char* to, char byte) {
+  const void* found = std::memchr(from, byte, static_cast<std::size_t>(to - from));
+  return found != nullptr ? static_cast<const char*>(found) : to;
+}
+
 }  // namespace
 
 TIniFile32::TIniFile32(std::string FileName) : fileName_(std::move(FileName)) {
   if (os::FileExists(fileName_)) LoadFile();
-  // Section headers are searched without regard to letter case through the locale's
-  // comparison; sorting the lines by it once lets every search be a binary search, and the
-  // stable sort keeps equal lines in file order, so the first of them is the one a scan finds.
-  sorted_.resize(list_.size());
-  for (std::size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return AnsiCompareText(list_[a], list_[b]) < 0;
-  });
+  IndexSections();
 }
 
 TIniFile32::~TIniFile32() = default;
@@ -37,33 +50,60 @@ TIniFile32::~TIniFile32() = default;
 void TIniFile32::LoadFile() {
   list_.clear();
   text_ = os::ReadWholeFile(fileName_);
-  // A NUL byte ends the text.
-  std::size_t end = text_.find('\0');
-  if (end != std::string::npos) text_.resize(end);
-  std::string_view text = text_;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    list_.push_back(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  // Each kind of line end is searched for on its own, ahead of the line being split: each
+  // search goes on from where it found the last one, so every byte is looked at once by each.
+  // A NUL byte ends the text, the line it stands in ending there.
+  const char* at = text_.data();
+  const char* const end = at + text_.size();
+  const char* nextLF = nullptr;
+  const char* nextCR = nullptr;
+  while (at < end) {
+    if (nextLF == nullptr || nextLF < at) nextLF = Find(at, end, '\n');
+    if (nextCR == nullptr || nextCR < at) nextCR = Find(at, end, '\r');
+    const char* lineEnd = std::min(nextLF, nextCR);
+    const char* nul = Find(at, lineEnd, '\0');
+    if (nul != lineEnd) {
+      if (nul > at) list_.emplace_back(at, static_cast<std::size_t>(nul - at));
+      break;
+    }
+    list_.emplace_back(at, static_cast<std::size_t>(lineEnd - at));
+    if (lineEnd == end) break;
+    at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
-  if (start < text.size()) list_.push_back(text.substr(start));
+}
+
+void TIniFile32::IndexSections() {
+  const std::size_t candidates =
+      static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), MayBeHeader));
+  firstOfKey_.reserve(candidates);
+  firstOfBytes_.reserve(candidates);
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    const std::string_view line = list_[i];
+    // Equal bytes have equal keys: a line that repeats an earlier one is keyed already.
+    if (!MayBeHeader(line) || firstOfBytes_.contains(line)) continue;
+    const auto keyed = firstOfKey_.emplace(AnsiSortKeyText(line), static_cast<std::uint32_t>(i));
+    firstOfBytes_.emplace(line, keyed.first->second);
+  }
 }
 
 int TIniFile32::SectionIndex(std::string_view Section) const {
+  if (hasLast_ && Section == lastSection_) return lastHeader_;
   std::string header;
   header.reserve(Section.size() + 2);
   header += '[';
   header += Section;
   header += ']';
-  auto found = std::lower_bound(sorted_.begin(), sorted_.end(), header,
-                                [this](std::uint32_t line, const std::string& h) {
-                                  return AnsiCompareText(list_[line], h) < 0;
-                                });
-  if (found == sorted_.end() || !AnsiSameText(list_[*found], header)) return -1;
-  return static_cast<int>(*found);
+  int index = -1;
+  if (const auto found = firstOfBytes_.find(header); found != firstOfBytes_.end()) {
+    index = static_cast<int>(found->second);
+  } else if (!firstOfKey_.empty()) {
+    const auto keyed = firstOfKey_.find(AnsiSortKeyText(header));
+    if (keyed != firstOfKey_.end()) index = static_cast<int>(keyed->second);
+  }
+  lastSection_.assign(Section);
+  lastHeader_ = index;
+  hasLast_ = true;
+  return index;
 }
 
 bool TIniFile32::IsSection(std::string_view Line) {

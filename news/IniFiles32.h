@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/Classes.h"
@@ -28,17 +29,26 @@ class TIniFile32 : public TObject {
 
  private:
   void LoadFile();
+  void IndexSections();
   int SectionIndex(std::string_view Section) const;
   static bool IsSection(std::string_view Line);
   static std::string_view GetKeyName(std::string_view Line);
   static std::string_view GetKeyValue(std::string_view Line, std::string_view KeyName);
 
   std::string fileName_;
-  // The file's bytes up to the first NUL, and its lines as views of them, without line ends.
+  // The file's bytes, and its lines up to the first NUL as views of them, without line ends.
   std::string text_;
   std::vector<std::string_view> list_;
-  // The line numbers in the order of the locale comparison that finds section headers, equal
-  // lines in file order: a header is found by binary search, and the first of the equal lines
-  // is the one a scan from the top would find.
-  std::vector<std::uint32_t> sorted_;
+  // The index of the section headers. A header is the first line that the locale's comparison
+  // finds equal to it; two texts compare equal exactly when their sort keys are equal, so the
+  // lines that may be headers are keyed once each, in file order, and the first line of every
+  // key is kept. A look-up whose header stands in the file byte for byte finds its answer by
+  // those bytes, without asking the locale for a key.
+  std::unordered_map<std::string, std::uint32_t> firstOfKey_;
+  std::unordered_map<std::string_view, std::uint32_t> firstOfBytes_;
+  // The last section looked up and its header line: the news run asks for each item's keys one
+  // after the other.
+  mutable std::string lastSection_;
+  mutable int lastHeader_ = -1;
+  mutable bool hasLast_ = false;
 };
