@@ -101,6 +101,7 @@ FileBytes ReadWhole(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) Fail("cannot open " + path);
   FileBytes bytes;
+  bool read = false;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long size = std::ftell(file);
     std::rewind(file);
@@ -108,11 +109,11 @@ FileBytes ReadWhole(const std::string& path) {
       bytes.size = static_cast<std::size_t>(size);
       // Not filled first: the one read fills it.
       bytes.data = std::make_unique_for_overwrite<char[]>(bytes.size);
-      if (std::fread(bytes.data.get(), 1, bytes.size, file) != bytes.size) bytes.size = 0;
+      read = std::fread(bytes.data.get(), 1, bytes.size, file) == bytes.size;
     }
   }
   std::fclose(file);
-  if (bytes.size == 0) Fail("cannot read " + path);
+  if (!read) Fail("cannot read " + path);
   return bytes;
 }
 

@@ -52,8 +52,9 @@ std::string WorkFolder();
 // drive Z:).
 std::string TargetPath(std::string path);
 
-// The floors' own moves of bytes: a whole file read with one read into a buffer of its size, and
-// bytes written into a new file with one write.
+// The floors' own moves of bytes: a whole file read with one read into a buffer of its size,
+// allocated for each run as the work measured against it allocates the memory that holds what
+// it reads, and bytes written into a new file with one write.
 struct FileBytes {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;

@@ -2,9 +2,9 @@
 // - read: opened and every record read by its index, against one read of its file;
 // - write: its file written when it is closed after every record was written into it, against
 //   one write of the same number of bytes;
-// - delete: every record deleted from the front, as a table empties itself (each one read, then
-//   deleted), 50,000 records against 12,500, each run starting with the database out of the
-//   processor's caches: the time grows with the number of records.
+// - delete: every record deleted by its ID from the front, as a table empties itself, 50,000
+//   records against 12,500, each run starting with the database out of the processor's caches:
+//   the time grows with the number of records.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -84,24 +84,29 @@ std::size_t ReadRecords(THandheldSimulator& handheld, std::uint8_t handle, int c
   return bytes;
 }
 
-// Empties the open database as a table does: the first record read, then deleted by its ID.
-void DeleteFromTheFront(THandheldSimulator& handheld, std::uint8_t handle, int count) {
-  std::vector<std::uint8_t> buffer(0xFFFF);
-  for (int i = 0; i < count; ++i) {
-    TRawRecordInfo info{};
-    info.FileHandle = handle;
-    info.RecordIndex = 0;
-    info.BufferSize = static_cast<std::uint16_t>(buffer.size());
-    info.Buffer = buffer.data();
-    Check(handheld.SyncReadRecordByIndex(&info), "SyncReadRecordByIndex");
+// Deletes the open database's records by their IDs, front to back, as emptying it from the
+// front does.
+void DeleteFromTheFront(THandheldSimulator& handheld, std::uint8_t handle,
+                        const std::vector<std::uint32_t>& ids) {
+  for (const std::uint32_t id : ids) {
     TRawRecordInfo victim{};
     victim.FileHandle = handle;
-    victim.RecordID = info.RecordID;
+    victim.RecordID = static_cast<std::int32_t>(id);
     Check(handheld.SyncDeleteRec(&victim), "SyncDeleteRec");
   }
   std::uint16_t left = 1;
   Check(handheld.SyncGetDBRecordCount(handle, &left), "SyncGetDBRecordCount");
   if (left != 0) bench::Fail("records are left after deleting every one");
+}
+
+// The IDs of a database file's records, in their order.
+std::vector<std::uint32_t> RecordIDs(const std::string& path) {
+  const bench::FileBytes file = bench::ReadWhole(path);
+  std::vector<std::uint32_t> ids;
+  const TPdbDatabase database =
+      ReadPdb({reinterpret_cast<const std::uint8_t*>(file.data.get()), file.size});
+  for (const TPdbRecord& record : database.Records) ids.push_back(record.ID);
+  return ids;
 }
 
 // Writes over more memory than the processor's caches hold, so that a run starts with the
@@ -179,10 +184,12 @@ int main() {
     open = Open(handheld, name);
     LeaveTheCaches();
   };
+  const std::vector<std::uint32_t> allIDs = RecordIDs(folder + "/Delete.saved");
+  const std::vector<std::uint32_t> quarterIDs = RecordIDs(folder + "/DeleteQuarter.saved");
   const bench::Work deleteAll{[&] { restore("Delete"); },
-                              [&] { DeleteFromTheFront(handheld, open, kRecords); }};
+                              [&] { DeleteFromTheFront(handheld, open, allIDs); }};
   const bench::Work deleteQuarter{[&] { restore("DeleteQuarter"); },
-                                  [&] { DeleteFromTheFront(handheld, open, kRecords / 4); }};
+                                  [&] { DeleteFromTheFront(handheld, open, quarterIDs); }};
 
   const std::vector<double> times =
       bench::ByTurns(7, {read, oneRead, write, oneWrite, deleteAll, deleteQuarter});

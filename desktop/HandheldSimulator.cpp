@@ -48,28 +48,33 @@ TPdbBytes CopyOf(const std::uint8_t* buffer, std::size_t size) {
   return size == 0 ? TPdbBytes() : TPdbBytes(buffer, buffer + size);
 }
 
-// A whole file's bytes, read with one read into a buffer of its size.
-struct TFileBytes {
-  std::unique_ptr<std::uint8_t[]> Data;
+// A database file opened for reading, with its size and the first bytes that tell where its
+// records lie.
+struct TOpenedFile {
+  std::ifstream Stream;
   std::size_t Size = 0;
-
-  std::span<const std::uint8_t> Bytes() const { return {Data.get(), Size}; }
+  TPdbBytes Head;
 };
 
-std::optional<TFileBytes> ReadFile(const std::string& path) {
+std::optional<TOpenedFile> OpenFile(const std::string& path) {
   std::error_code error;
   if (!fs::is_regular_file(fs::path(path), error)) return std::nullopt;
   const std::uintmax_t size = fs::file_size(fs::path(path), error);
   if (error || size > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  std::ifstream in(fs::path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  TFileBytes file;
+  TOpenedFile file;
+  file.Stream.open(fs::path(path), std::ios::binary);
+  if (!file.Stream) return std::nullopt;
   file.Size = static_cast<std::size_t>(size);
-  // Not filled first: the read fills it.
-  file.Data = std::make_unique_for_overwrite<std::uint8_t[]>(file.Size);
-  in.read(reinterpret_cast<char*>(file.Data.get()), static_cast<std::streamsize>(file.Size));
-  if (static_cast<std::size_t>(in.gcount()) != file.Size) return std::nullopt;
-  return file;
+  // The header, then the record list, then up to the first record.
+  for (;;) {
+    const std::size_t wanted = PdbLayoutSize(file.Head, file.Size);
+    if (wanted <= file.Head.size()) return file;
+    const std::size_t had = file.Head.size();
+    file.Head.resize(wanted);
+    file.Stream.read(reinterpret_cast<char*>(file.Head.data() + had),
+                     static_cast<std::streamsize>(wanted - had));
+    if (static_cast<std::size_t>(file.Stream.gcount()) != wanted - had) return std::nullopt;
+  }
 }
 
 // Small pieces of a file are gathered into writes of about a megabyte; pieces of 64 KB and more
@@ -248,7 +253,7 @@ std::int32_t THandheldSimulator::SyncPurgeAllRecs(std::uint8_t handle) {
     if (const std::int32_t code = CheckWritable(handle)) return code;
     if (!open_->Records.empty()) open_->Changed = true;
     open_->Records.clear();
-    open_->Orders.clear();
+    open_->Orders.Clear();
     open_->Bytes.Clear();
     open_->NextIndex = 0;
     return SYNCERR_NONE;
@@ -266,7 +271,7 @@ std::int32_t THandheldSimulator::SyncPurgeDeletedRecs(std::uint8_t handle) {
     for (std::size_t i = 0; i < db.Records.size(); ++i) {
       TRecord& record = db.Records[i];
       if (record.Attributes & pdbRecAttrDelete) {
-        db.Orders.erase(record.ID);
+        db.Orders.Erase(record.ID);
         db.Bytes.Release(record.Place);
         if (i < db.NextIndex) --next;
         continue;
@@ -340,32 +345,31 @@ std::int32_t THandheldSimulator::Open(const char* name, std::int32_t cardNum, st
   if (cardNum != 0 || !dbName || !IsValidName(*dbName)) return SYNCERR_NOT_FOUND;
   const std::string path = DatabasePath(*dbName);
   if (!Exists(path)) return SYNCERR_NOT_FOUND;
-  std::optional<TFileBytes> file = ReadFile(path);
+  std::optional<TOpenedFile> file = OpenFile(path);
   if (!file) return SYNCERR_OPEN_FAILED;
 
   TOpenDatabase db;
   TPdbLayout layout;
   try {
-    layout = ReadPdbLayout(file->Bytes());
+    layout = ReadPdbLayout(file->Head, file->Size);
   } catch (const EPdbResourceDatabase&) {
     return SYNCERR_WRONG_DB_TYPE;
   } catch (const EPdbError&) {
     return SYNCERR_OPEN_FAILED;
   }
   db.Header = std::move(layout.Header);
-  // The records' bytes stay where the read put them.
-  db.Orders.reserve(layout.Records.size());
-  for (const TPdbRecordPlace& place : layout.Records) {
+  const std::vector<TPlace> places = db.Bytes.TakeFile(std::move(file->Stream), layout.Records);
+  for (std::size_t i = 0; i < layout.Records.size(); ++i) {
+    const TPdbRecordPlace& place = layout.Records[i];
     TRecord record;
     record.Attributes = place.Attributes;
     record.Category = place.Category;
     record.ID = place.ID;
     record.Order = db.NextOrder++;
-    record.Place = db.Bytes.InFile(place.Offset, place.Size);
-    db.Orders.emplace(record.ID, record.Order);
+    record.Place = places[i];
+    db.Orders.Insert(record.ID, record.Order);
     db.Records.push_back(record);
   }
-  db.Bytes.TakeFile(std::move(file->Data));
   db.Path = path;
   db.Writable = (openMode & eDbWrite) != 0 && (db.Header.Attributes & pdbAttrReadOnly) == 0;
   db.Handle = NextHandle();
@@ -385,6 +389,8 @@ std::int32_t THandheldSimulator::Close(std::uint8_t handle) {
   if (!db.Changed) return SYNCERR_NONE;
   db.Header.ModificationNumber += 1;
   db.Header.ModificationDate = PdbDateNow();
+  // The file is let go before it is replaced.
+  db.Bytes.ReadAll();
   const bool written = WriteFile(db.Path, [&](const auto& write) {
     WritePdb(
         db.Header, db.Records.size(),
@@ -405,15 +411,16 @@ std::int32_t THandheldSimulator::Delete(const char* name, std::int32_t cardNum) 
   if (open_ && open_->Path == path) return SYNCERR_ALREADY_OPEN;
   if (!Exists(path)) return SYNCERR_NOT_FOUND;
   // Only a database is deleted: a file that is none stays, as an open leaves it.
-  const std::optional<TFileBytes> file = ReadFile(path);
+  std::optional<TOpenedFile> file = OpenFile(path);
   if (!file) return SYNCERR_OPEN_FAILED;
   try {
-    ReadPdbLayout(file->Bytes());
+    ReadPdbLayout(file->Head, file->Size);
   } catch (const EPdbResourceDatabase&) {
     return SYNCERR_WRONG_DB_TYPE;
   } catch (const EPdbError&) {
     return SYNCERR_OPEN_FAILED;
   }
+  file->Stream.close();
   std::error_code error;
   fs::remove(fs::path(path), error);
   return error ? SYNCERR_HANDHELD_SYSTEM : SYNCERR_NONE;
@@ -506,7 +513,7 @@ std::int32_t THandheldSimulator::Write(TRawRecordInfo* record) {
     added.ID = NextRecordID();
     added.Order = db.NextOrder;
     added.Place = db.Bytes.Add(bytes);
-    db.Orders.emplace(added.ID, added.Order);
+    db.Orders.Insert(added.ID, added.Order);
     db.Records.push_back(std::move(added));
     ++db.NextOrder;
     db.Changed = true;
@@ -586,7 +593,7 @@ std::uint32_t THandheldSimulator::NextRecordID() {
   std::uint32_t& seed = open_->Header.UniqueIDSeed;
   std::uint32_t id = seed;
   // At most 65535 IDs are in use, so a free one is found among the next 65536.
-  while (id == 0 || id > pdbMaxRecordID || open_->Orders.contains(id)) {
+  while (id == 0 || id > pdbMaxRecordID || open_->Orders.Contains(id)) {
     id = (id == 0 || id >= pdbMaxRecordID) ? 1 : id + 1;
   }
   seed = id + 1;
@@ -595,9 +602,9 @@ std::uint32_t THandheldSimulator::NextRecordID() {
 
 std::optional<std::size_t> THandheldSimulator::FindRecord(std::int32_t id) const {
   if (id <= 0 || static_cast<std::uint32_t>(id) > pdbMaxRecordID) return std::nullopt;
-  const auto found = open_->Orders.find(static_cast<std::uint32_t>(id));
-  if (found == open_->Orders.end()) return std::nullopt;
-  const std::uint64_t order = found->second;
+  const std::optional<std::uint64_t> found = open_->Orders.Find(static_cast<std::uint32_t>(id));
+  if (!found) return std::nullopt;
+  const std::uint64_t order = *found;
   const std::deque<TRecord>& records = open_->Records;
   // Where no record between the first one and it was deleted, the orders count the places; else
   // they still rise along the records.
@@ -610,14 +617,14 @@ std::optional<std::size_t> THandheldSimulator::FindRecord(std::int32_t id) const
   return static_cast<std::size_t>(at - records.begin());
 }
 
-std::span<const std::uint8_t> THandheldSimulator::BytesOf(const TRecord& record) const {
+std::span<const std::uint8_t> THandheldSimulator::BytesOf(const TRecord& record) {
   return open_->Bytes.Bytes(record.Place);
 }
 
 void THandheldSimulator::RemoveRecordAt(std::size_t index) {
   TOpenDatabase& db = *open_;
   const TRecord& record = db.Records[index];
-  db.Orders.erase(record.ID);
+  db.Orders.Erase(record.ID);
   db.Bytes.Release(record.Place);
   db.Records.erase(db.Records.begin() + static_cast<std::ptrdiff_t>(index));
   db.Changed = true;
@@ -626,7 +633,7 @@ void THandheldSimulator::RemoveRecordAt(std::size_t index) {
   db.Bytes.CompactIfWasteful(db.Records);
 }
 
-std::int32_t THandheldSimulator::Deliver(std::size_t index, TRawRecordInfo* record) const {
+std::int32_t THandheldSimulator::Deliver(std::size_t index, TRawRecordInfo* record) {
   const TRecord& stored = open_->Records[index];
   const std::span<const std::uint8_t> bytes = BytesOf(stored);
   record->RecordID = static_cast<std::int32_t>(stored.ID);
@@ -643,27 +650,52 @@ std::int32_t THandheldSimulator::Deliver(std::size_t index, TRawRecordInfo* reco
 // --- The records' bytes ---
 
 namespace {
-// Written records' bytes are kept in blocks of this size, or of the size of a larger record.
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// Windows of a file and blocks of written records' bytes are of this size (a block, of the size
+// of a larger record): small enough that the heaps of both targets give memory that was let go
+// back to the next one instead of mapping new memory for each.
+constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 }  // namespace
 
-THandheldSimulator::TRecordBytes::TRecordBytes() : blocks_(1) {}
-
-THandheldSimulator::TPlace THandheldSimulator::TRecordBytes::InFile(std::size_t offset,
-                                                                    std::size_t size) {
-  if (size == 0) return {};
-  ++blocks_[0].Records;
-  return {0, static_cast<std::uint32_t>(size), offset};
+std::vector<THandheldSimulator::TPlace> THandheldSimulator::TRecordBytes::TakeFile(
+    std::ifstream file, const std::vector<TPdbRecordPlace>& records) {
+  Clear();
+  std::vector<TPlace> places(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].Size == 0) continue;
+    // Records follow each other in the file: a window takes them until it reaches its size.
+    if (blocks_.empty() || blocks_.back().Used >= kBlockSize) {
+      TBlock window;
+      window.FileOffset = records[i].Offset;
+      blocks_.push_back(std::move(window));
+    }
+    TBlock& window = blocks_.back();
+    places[i] = {static_cast<std::uint32_t>(blocks_.size() - 1),
+                 static_cast<std::uint32_t>(records[i].Size),
+                 records[i].Offset - window.FileOffset};
+    window.Used = places[i].Offset + records[i].Size;
+    ++window.Records;
+  }
+  windows_ = blocks_.size();
+  if (windows_ > 0) file_ = std::move(file);
+  return places;
 }
 
-void THandheldSimulator::TRecordBytes::TakeFile(std::unique_ptr<std::uint8_t[]> bytes) {
-  if (blocks_[0].Records > 0) blocks_[0].Bytes = std::move(bytes);
+void THandheldSimulator::TRecordBytes::Read(TBlock& window) {
+  window.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(window.Used);
+  file_.seekg(static_cast<std::streamoff>(window.FileOffset));
+  file_.read(reinterpret_cast<char*>(window.Bytes.get()),
+             static_cast<std::streamsize>(window.Used));
+  if (!file_ || static_cast<std::size_t>(file_.gcount()) != window.Used) {
+    window.Bytes.reset();
+    file_.clear();
+    throw EPdbError("The database's file no longer holds its records");
+  }
 }
 
 THandheldSimulator::TPlace THandheldSimulator::TRecordBytes::Add(
     std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return {};
-  if (blocks_.size() == 1 || blocks_.back().Capacity - blocks_.back().Used < bytes.size()) {
+  if (blocks_.size() == windows_ || blocks_.back().Capacity - blocks_.back().Used < bytes.size()) {
     TBlock block;
     block.Capacity = std::max(kBlockSize, bytes.size());
     block.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(block.Capacity);
@@ -683,9 +715,10 @@ THandheldSimulator::TPlace THandheldSimulator::TRecordBytes::Add(
 void THandheldSimulator::TRecordBytes::Release(const TPlace& place) {
   if (place.Size == 0) return;
   TBlock& block = blocks_[place.Block];
-  if (block.Capacity > 0) writtenUsed_ -= place.Size;
+  const bool window = place.Block < windows_;
+  if (!window) writtenUsed_ -= place.Size;
   if (--block.Records > 0) return;
-  if (place.Block > 0 && place.Block + 1 == blocks_.size()) {
+  if (!window && place.Block + 1 == blocks_.size()) {
     block.Used = 0;  // the block being filled is filled again from its start
     return;
   }
@@ -693,28 +726,95 @@ void THandheldSimulator::TRecordBytes::Release(const TPlace& place) {
   block = TBlock{};
 }
 
-std::span<const std::uint8_t> THandheldSimulator::TRecordBytes::Bytes(const TPlace& place) const {
+std::span<const std::uint8_t> THandheldSimulator::TRecordBytes::Bytes(const TPlace& place) {
   if (place.Size == 0) return {};
-  return {blocks_[place.Block].Bytes.get() + place.Offset, place.Size};
+  TBlock& block = blocks_[place.Block];
+  if (!block.Bytes) Read(block);
+  return {block.Bytes.get() + place.Offset, place.Size};
+}
+
+void THandheldSimulator::TRecordBytes::ReadAll() {
+  for (std::size_t i = 0; i < windows_; ++i) {
+    if (blocks_[i].Records > 0 && !blocks_[i].Bytes) Read(blocks_[i]);
+  }
+  file_.close();
 }
 
 void THandheldSimulator::TRecordBytes::Clear() {
   blocks_.clear();
-  blocks_.resize(1);
+  windows_ = 0;
   writtenCapacity_ = 0;
   writtenUsed_ = 0;
+  file_.close();
 }
 
 void THandheldSimulator::TRecordBytes::CompactIfWasteful(std::deque<TRecord>& records) {
   if (writtenCapacity_ <= 2 * writtenUsed_ + 2 * kBlockSize) return;
-  TRecordBytes compacted;
-  compacted.blocks_[0] = std::move(blocks_[0]);
+  std::vector<TBlock> old = std::move(blocks_);
+  blocks_.clear();
+  writtenCapacity_ = 0;
+  writtenUsed_ = 0;
+  // The windows keep their places; the written records' bytes are copied into new blocks.
+  for (std::size_t i = 0; i < windows_; ++i) blocks_.push_back(std::move(old[i]));
   for (TRecord& record : records) {
-    if (record.Place.Size > 0 && record.Place.Block > 0) {
-      record.Place = compacted.Add(Bytes(record.Place));
+    const TPlace place = record.Place;
+    if (place.Size > 0 && place.Block >= windows_) {
+      record.Place = Add({old[place.Block].Bytes.get() + place.Offset, place.Size});
     }
   }
-  *this = std::move(compacted);
+}
+
+// --- The records' orders by their IDs ---
+
+const THandheldSimulator::TOrders::TSlot* THandheldSimulator::TOrders::Slot(
+    std::uint32_t id) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = id & mask; slots_[slot].ID != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].ID == id) return &slots_[slot];
+  }
+  return nullptr;
+}
+
+std::optional<std::uint64_t> THandheldSimulator::TOrders::Find(std::uint32_t id) const {
+  const TSlot* slot = Slot(id);
+  if (slot == nullptr) return std::nullopt;
+  return slot->Order;
+}
+
+void THandheldSimulator::TOrders::Insert(std::uint32_t id, std::uint64_t order) {
+  // Entries and marks take at most half the slots; a table built anew has none of the marks.
+  if (2 * (count_ + erased_ + 1) > slots_.size()) {
+    std::vector<TSlot> old = std::move(slots_);
+    std::size_t size = 16;
+    while (size < 4 * (count_ + 1)) size *= 2;
+    slots_.assign(size, TSlot{});
+    count_ = 0;
+    erased_ = 0;
+    for (const TSlot& entry : old) {
+      if (entry.ID != 0 && entry.ID != kErased) Insert(entry.ID, entry.Order);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = id & mask;
+  while (slots_[slot].ID != 0 && slots_[slot].ID != kErased) slot = (slot + 1) & mask;
+  if (slots_[slot].ID == kErased) --erased_;
+  slots_[slot] = {id, order};
+  ++count_;
+}
+
+void THandheldSimulator::TOrders::Erase(std::uint32_t id) {
+  TSlot* slot = const_cast<TSlot*>(Slot(id));
+  if (slot == nullptr) return;
+  slot->ID = kErased;
+  --count_;
+  ++erased_;
+}
+
+void THandheldSimulator::TOrders::Clear() {
+  slots_.clear();
+  count_ = 0;
+  erased_ = 0;
 }
 
 // --- The free functions ---

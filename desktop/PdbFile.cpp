@@ -88,13 +88,28 @@ void CheckRecordIDs(std::size_t count, IDAt idAt, Fail fail) {
 
 }  // namespace
 
-TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < pdbHeaderSize) {
-    Malformed(Format("%u bytes are too few for its header", {bytes.size()}));
+std::size_t PdbLayoutSize(std::span<const std::uint8_t> head, std::size_t fileSize) {
+  if (head.size() < pdbHeaderSize) return std::min(pdbHeaderSize, fileSize);
+  const std::size_t count = Get16(head, kRecordCount);
+  const std::size_t listEnd = pdbHeaderSize + count * pdbRecordEntrySize;
+  if (head.size() < listEnd || count == 0)
+    return std::min(count == 0 ? fileSize : listEnd, fileSize);
+  // The blocks lie between the list and the first record.
+  return std::min(std::max<std::size_t>(Get32(head, pdbHeaderSize), listEnd), fileSize);
+}
+
+TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> head, std::size_t size) {
+  if (size < pdbHeaderSize) {
+    Malformed(Format("%u bytes are too few for its header", {size}));
   }
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (size > std::numeric_limits<std::uint32_t>::max()) {
     Malformed("it is larger than its 32-bit offsets can reach");
   }
+  // The caller gives at least the bytes that PdbLayoutSize asks for.
+  if (head.size() < PdbLayoutSize(head, size)) {
+    throw EPdbError("The first bytes of a Palm database were not all read");
+  }
+  const std::span<const std::uint8_t> bytes = head;
   const auto nameEnd = std::find(bytes.begin(), bytes.begin() + 32, std::uint8_t{0});
   if (nameEnd == bytes.begin() + 32) Malformed("its name is not terminated by a zero byte");
 
@@ -117,13 +132,12 @@ TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> bytes) {
 
   const std::size_t count = Get16(bytes, kRecordCount);
   const std::size_t listEnd = pdbHeaderSize + count * pdbRecordEntrySize;
-  if (listEnd > bytes.size()) {
+  if (listEnd > size) {
     Malformed(Format("its list of %u records runs past the end of the file", {count}));
   }
 
   // The blocks and records follow the list in this order; each starts where the one before it
   // may end at the earliest.
-  const std::size_t size = bytes.size();
   std::size_t earliest = listEnd;
   auto checkStart = [&](std::size_t offset, auto what) {
     if (offset < earliest || offset > size) {
@@ -155,6 +169,7 @@ TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> bytes) {
     layout.Records[i].Size = next - layout.Records[i].Offset;
   }
 
+  // The offsets are checked: the blocks lie within the first bytes.
   const std::size_t firstRecord = count > 0 ? layout.Records[0].Offset : size;
   if (appInfoOffset != 0) {
     db.AppInfo = Slice(bytes, appInfoOffset, sortInfoOffset != 0 ? sortInfoOffset : firstRecord);
@@ -164,7 +179,7 @@ TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> bytes) {
 }
 
 TPdbDatabase ReadPdb(std::span<const std::uint8_t> bytes) {
-  TPdbLayout layout = ReadPdbLayout(bytes);
+  TPdbLayout layout = ReadPdbLayout(bytes, bytes.size());
   TPdbDatabase db;
   static_cast<TPdbHeader&>(db) = std::move(layout.Header);
   db.Records.reserve(layout.Records.size());

@@ -124,8 +124,13 @@ class EPdbResourceDatabase : public EPdbError {
 // (EPdbResourceDatabase), a chained record list, offsets outside the file or out of order, a
 // record ID of 0 or one used twice. It never reads outside `bytes`.
 TPdbDatabase ReadPdb(std::span<const std::uint8_t> bytes);
-// The same, but the records' bytes are left where they are: only the blocks are copied.
-TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> bytes);
+// The same from the file's first bytes and its size, which is all it needs to know where every
+// record lies: the records' bytes are not read, the blocks are copied. `head` holds at least the
+// number of first bytes that PdbLayoutSize gives for it (which asks for more until it is so).
+TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> head, std::size_t fileSize);
+// How many first bytes of a file of that size ReadPdbLayout needs, from the first bytes read so
+// far: the header, then the record list, then up to the first record (the blocks lie between).
+std::size_t PdbLayoutSize(std::span<const std::uint8_t> head, std::size_t fileSize);
 
 // The file's bytes. Raises EPdbError for a value that the format cannot hold: a name longer than
 // 31 characters or holding a zero byte, more than 65535 records, record flags in the low four

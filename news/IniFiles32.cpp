@@ -42,13 +42,11 @@ const char* Find(const char* from, const char* to, char byte) {
 
 TIniFile32::TIniFile32(std::string FileName) : fileName_(std::move(FileName)) {
   if (os::FileExists(fileName_)) LoadFile();
-  IndexSections();
 }
 
 TIniFile32::~TIniFile32() = default;
 
 void TIniFile32::LoadFile() {
-  list_.clear();
   text_ = os::ReadWholeFile(fileName_);
   // Each kind of line end is searched for on its own, ahead of the line being split: each
   // search goes on from where it found the last one, so every byte is looked at once by each.
@@ -63,47 +61,56 @@ void TIniFile32::LoadFile() {
     const char* lineEnd = std::min(nextLF, nextCR);
     const char* nul = Find(at, lineEnd, '\0');
     if (nul != lineEnd) {
-      if (nul > at) list_.emplace_back(at, static_cast<std::size_t>(nul - at));
+      if (nul > at) AddLine({at, static_cast<std::size_t>(nul - at)});
       break;
     }
-    list_.emplace_back(at, static_cast<std::size_t>(lineEnd - at));
+    AddLine({at, static_cast<std::size_t>(lineEnd - at)});
     if (lineEnd == end) break;
     at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
   }
 }
 
-void TIniFile32::IndexSections() {
-  const std::size_t candidates =
-      static_cast<std::size_t>(std::count_if(list_.begin(), list_.end(), MayBeHeader));
-  firstOfKey_.reserve(candidates);
-  firstOfBytes_.reserve(candidates);
-  for (std::size_t i = 0; i < list_.size(); ++i) {
-    const std::string_view line = list_[i];
-    // Equal bytes have equal keys: a line that repeats an earlier one is keyed already.
-    if (!MayBeHeader(line) || firstOfBytes_.contains(line)) continue;
-    const auto keyed = firstOfKey_.emplace(AnsiSortKeyText(line), static_cast<std::uint32_t>(i));
-    firstOfBytes_.emplace(line, keyed.first->second);
-  }
+// Each line is indexed and worked out as it is split, while its bytes are at hand.
+void TIniFile32::AddLine(std::string_view line) {
+  const auto number = static_cast<std::uint32_t>(list_.size());
+  TLine& added = list_.emplace_back();
+  added.EndsSection = IsSection(line);
+  added.Name = GetKeyName(line);
+  added.Value = GetKeyValue(line, added.Name);
+  if (!MayBeHeader(line)) return;
+  // Equal bytes have equal keys: a line that repeats an earlier one is keyed already.
+  if (firstOfBytes_.Find(line) >= 0) return;
+  firstOfBytes_.Add(line, firstOfKey_.Add(AnsiSortKeyText(line), number));
 }
 
 int TIniFile32::SectionIndex(std::string_view Section) const {
-  if (hasLast_ && Section == lastSection_) return lastHeader_;
   std::string header;
   header.reserve(Section.size() + 2);
   header += '[';
   header += Section;
   header += ']';
-  int index = -1;
-  if (const auto found = firstOfBytes_.find(header); found != firstOfBytes_.end()) {
-    index = static_cast<int>(found->second);
-  } else if (!firstOfKey_.empty()) {
-    const auto keyed = firstOfKey_.find(AnsiSortKeyText(header));
-    if (keyed != firstOfKey_.end()) index = static_cast<int>(keyed->second);
+  const int index = firstOfBytes_.Find(header);
+  if (index >= 0 || firstOfKey_.Empty()) return index;
+  return firstOfKey_.Find(AnsiSortKeyText(header));
+}
+
+const TIniFile32::TSectionKeys& TIniFile32::SectionKeys(std::string_view Section) const {
+  if (hasLastSection_ && lastSection_.Name == Section) return lastSection_;
+  TSectionKeys& section = lastSection_;
+  hasLastSection_ = false;
+  section.Name.assign(Section);
+  section.Keys.clear();
+  const int header = SectionIndex(Section);
+  if (header >= 0) {
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < list_.size(); ++i) {
+      const TLine& line = list_[i];
+      if (line.EndsSection) break;
+      // Lines without a key name are passed over: no key asked for is empty.
+      if (!line.Name.empty()) section.Keys.push_back(&line);
+    }
   }
-  lastSection_.assign(Section);
-  lastHeader_ = index;
-  hasLast_ = true;
-  return index;
+  hasLastSection_ = true;
+  return section;
 }
 
 bool TIniFile32::IsSection(std::string_view Line) {
@@ -129,17 +136,9 @@ std::string_view TIniFile32::GetKeyValue(std::string_view Line, std::string_view
 std::string TIniFile32::ReadString(std::string_view Section, std::string_view Ident,
                                    std::string_view Default) const {
   if (list_.empty() || Ident.empty()) return std::string(Default);
-  int header = SectionIndex(Section);
-  if (header < 0) return std::string(Default);
-  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < list_.size(); ++i) {
-    std::string_view line = list_[i];
-    if (IsSection(line)) break;
-    std::string_view name = GetKeyName(line);
-    // The first line of the key decides, also when its value is empty.
-    if (name == Ident) {
-      std::string_view value = GetKeyValue(line, name);
-      return std::string(value.empty() ? Default : value);
-    }
+  // The first line of the key decides, also when its value is empty.
+  for (const TLine* line : SectionKeys(Section).Keys) {
+    if (line->Name == Ident) return std::string(line->Value.empty() ? Default : line->Value);
   }
   return std::string(Default);
 }
@@ -150,4 +149,60 @@ std::int32_t TIniFile32::ReadInteger(std::string_view Section, std::string_view 
   std::int32_t value = 0;
   if (!TryStrToInt(ReadString(Section, Ident, ""), value)) return Default;
   return value;
+}
+
+// --- The index ---
+
+namespace {
+
+// FNV-1a: headers are short, and their hashes are spread well enough for a table of twice
+// their number of slots.
+std::uint32_t HashOf(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+std::size_t TIniFile32::TLineIndex::SlotOf(std::string_view text, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const TSlot& entry = slots_[slot];
+    if (entry.Line == kFree) return slot;
+    if (entry.Hash == hash && std::string_view(bytes_).substr(entry.Offset, entry.Size) == text) {
+      return slot;
+    }
+  }
+}
+
+void TIniFile32::TLineIndex::Grow() {
+  std::vector<TSlot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const TSlot& entry : old) {
+    if (entry.Line == kFree) continue;
+    std::size_t slot = entry.Hash & mask;
+    while (slots_[slot].Line != kFree) slot = (slot + 1) & mask;
+    slots_[slot] = entry;
+  }
+}
+
+std::uint32_t TIniFile32::TLineIndex::Add(std::string_view text, std::uint32_t line) {
+  // At most half the slots are taken.
+  if (2 * (count_ + 1) > slots_.size()) Grow();
+  const std::uint32_t hash = HashOf(text);
+  TSlot& entry = slots_[SlotOf(text, hash)];
+  if (entry.Line != kFree) return entry.Line;
+  entry = {hash, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size()),
+           line};
+  bytes_ += text;
+  ++count_;
+  return line;
+}
+
+int TIniFile32::TLineIndex::Find(std::string_view text) const {
+  if (count_ == 0) return -1;
+  const TSlot& entry = slots_[SlotOf(text, HashOf(text))];
+  return entry.Line == kFree ? -1 : static_cast<int>(entry.Line);
 }
