@@ -56,6 +56,44 @@ TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
   EXPECT_FALSE(AnsiSameText("abc", "abcd"));
 }
 
+// The sort key stands for the comparison: equal keys exactly for texts the comparison finds
+// equal, whatever the locale makes of them (letter case, accents, ligatures, characters it
+// passes over, long texts).
+TEST(AnsiSortKeyText, KeysAreEqualExactlyWhenTheTextsCompareEqual) {
+  const std::string softHyphen = "\xAD";
+  std::vector<std::string> texts = {"",          softHyphen,  "[Versao]", "[versao]", "[VERSAO]",
+                                    "[Versao] ", " [Versao]", "[Versão]", "[VERSÃO]", "[Versao",
+                                    "[ae]",      "[\xE6]",    "[AE]",     "[ss]",     "[\xDF]",
+                                    "[1]",       "[01]",      "[ 1]",     "[1\t]",    "Móvel",
+                                    "MÓVEL",     "movel"};
+  texts.push_back("[Vers" + softHyphen + "ao]");
+  texts.push_back(softHyphen + "[Versao]");
+  for (const char* end : {"b", "B", "c"}) texts.push_back(std::string(3000, 'a') + end);
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      EXPECT_EQ(AnsiSortKeyText(a) == AnsiSortKeyText(b), AnsiSameText(a, b))
+          << "\"" << a.substr(0, 20) << "\" and \"" << b.substr(0, 20) << "\"";
+    }
+  }
+  EXPECT_EQ(AnsiSortKeyText("Móvel"), AnsiSortKeyText("MÓVEL"));
+}
+
+// The INI reader keys only lines that may be section headers, and passes over lines that begin
+// with an ASCII letter or digit: such a line never compares equal to a text beginning with "[".
+TEST(AnsiSortKeyText, NoTextBeginningWithALetterOrDigitEqualsOneBeginningWithABracket) {
+  const std::string starts = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string tails[] = {"", "]", "a]", "\xAD]", "1]"};
+  for (const char first : starts) {
+    for (const std::string& tail : tails) {
+      const std::string line = first + tail;
+      const std::string headers[] = {"[" + line, "[" + tail, "[]", std::string("[") + first + "]"};
+      for (const std::string& header : headers) {
+        EXPECT_FALSE(AnsiSameText(line, header)) << line << " / " << header;
+      }
+    }
+  }
+}
+
 TEST(Assertion, MessageNamesTheSourceFileAndLine) {
   int line = 0;
   try {
