@@ -43,7 +43,12 @@ std::string_view Target() {
 }
 
 std::vector<double> ByTurns(int runs, const std::vector<Work>& works) {
-  for (const Work& work : works) TimeOnce(work);
+  if (const char* chosen = std::getenv("KVR_BENCH_RUNS"); chosen != nullptr && *chosen != '\0') {
+    runs = std::max(1, std::atoi(chosen));
+  }
+  if (runs > 1) {
+    for (const Work& work : works) TimeOnce(work);
+  }
   std::vector<std::vector<double>> times(works.size());
   for (int i = 0; i < runs; ++i) {
     for (std::size_t w = 0; w < works.size(); ++w) times[w].push_back(TimeOnce(works[w]));

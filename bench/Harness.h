@@ -23,8 +23,9 @@ struct Work {
   std::function<void()> run;
 };
 
-// Runs the pieces of work by turns, `runs` times each, after one untimed run of each that warms
-// the caches, and gives the median time of each in seconds, in their order.
+// Runs the pieces of work by turns, `runs` times each (KVR_BENCH_RUNS, when set, in place of
+// `runs`), after one untimed run of each that warms the caches (none for a single run), and
+// gives the median time of each in seconds, in their order.
 std::vector<double> ByTurns(int runs, const std::vector<Work>& works);
 
 // What a figure must come to, and whether it does.

@@ -13,6 +13,7 @@
 // The server is the one of the tests (tests/support/http_server.py), started by scripts/bench.sh
 // and found through KVR_HTTP_SERVER_DIR.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,10 +64,17 @@ class Scenario {
       bench::CopyFile((fs::path(handheld) / DatabaseFileName(database)).string(),
                       (fs::path(saved_) / DatabaseFileName(database)).string());
     }
+    std::ofstream(fs::path(saved_) / "site.txt") << site_ << "\n";
     ServeStructure("B");
   }
 
-  bool Prepared() const { return fs::exists(fs::path(saved_) / DatabaseFileName("DBNotKvrnd")); }
+  // The saved state was made against this server: the handheld's configuration names its site.
+  bool Prepared() const {
+    std::ifstream site(fs::path(saved_) / "site.txt");
+    std::string named;
+    return std::getline(site, named) && named == site_ &&
+           fs::exists(fs::path(saved_) / DatabaseFileName("DBNotKvrnd"));
+  }
 
   // The handheld as the first HotSync left it.
   void Restore(const std::string& handheld) const {
@@ -184,7 +192,9 @@ int Time(const std::string& handheld) {
 
 int Memory(const std::string& handheld) {
   Scenario full(kItems);
-  if (!full.Prepared()) bench::Fail("run bench_hotsync without \"memory\" first");
+  if (!full.Prepared()) {
+    bench::Fail("run bench_hotsync without \"memory\" first, against the same server");
+  }
   full.Restore(handheld);
   const os::ProcessMemory before = os::ProcessMemoryUse();
   Scenario::RunHotSync();

@@ -23,13 +23,13 @@ bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Whether a line may compare equal to a section header, which begins with "[". A line that is
-// empty, or begins with an ASCII letter or digit, never does: the locale's comparison weighs a
-// letter or a digit as a letter or a digit wherever it stands, never as nothing and never as a
-// bracket, so such a line differs from every header already at its first character. Every key
-// line of a news file begins so, and is never keyed.
+// Whether a line may compare equal to a section header, which begins with "[" and ends with "]".
+// A line that is empty, or begins or ends with an ASCII letter or digit, never does: the
+// locale's comparison weighs a letter or a digit as a letter or a digit wherever it stands,
+// never as nothing and never as a bracket, so such a line differs from every header already at
+// its first or its last character. Every key line of a news file begins so, and is never keyed.
 bool MayBeHeader(std::string_view line) {
-  return !line.empty() && !IsAsciiLetterOrDigit(line.front());
+  return !line.empty() && !IsAsciiLetterOrDigit(line.front()) && !IsAsciiLetterOrDigit(line.back());
 }
 
 // The first of the bytes in [from, to), or `to`.
@@ -73,10 +73,7 @@ void TIniFile32::LoadFile() {
 // Each line is indexed and worked out as it is split, while its bytes are at hand.
 void TIniFile32::AddLine(std::string_view line) {
   const auto number = static_cast<std::uint32_t>(list_.size());
-  TLine& added = list_.emplace_back();
-  added.EndsSection = IsSection(line);
-  added.Name = GetKeyName(line);
-  added.Value = GetKeyValue(line, added.Name);
+  list_.push_back(KeyLine(line));
   if (!MayBeHeader(line)) return;
   // Equal bytes have equal keys: a line that repeats an earlier one is keyed already.
   if (firstOfBytes_.Find(line) >= 0) return;
@@ -119,18 +116,16 @@ bool TIniFile32::IsSection(std::string_view Line) {
   return !trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']';
 }
 
-std::string_view TIniFile32::GetKeyName(std::string_view Line) {
-  std::size_t equals = Line.find('=');
-  if (equals == std::string_view::npos) return {};
-  return Trim(Line.substr(0, equals));
-}
-
-std::string_view TIniFile32::GetKeyValue(std::string_view Line, std::string_view KeyName) {
-  if (Line.empty() || KeyName.empty()) return {};
-  std::size_t equals = Line.find('=');
-  if (equals == std::string_view::npos) return {};
-  if (Line.substr(0, equals).find(KeyName) == std::string_view::npos) return {};
-  return Trim(Line.substr(equals + 1));
+// The key name is the bytes before the first "=", trimmed (empty for a line without "="); the
+// value, the bytes after it, trimmed (later "=" bytes belong to it).
+TIniFile32::TLine TIniFile32::KeyLine(std::string_view Line) {
+  TLine parsed;
+  parsed.EndsSection = IsSection(Line);
+  const std::size_t equals = Line.find('=');
+  if (equals == std::string_view::npos) return parsed;
+  parsed.Name = Trim(Line.substr(0, equals));
+  if (!parsed.Name.empty()) parsed.Value = Trim(Line.substr(equals + 1));
+  return parsed;
 }
 
 std::string TIniFile32::ReadString(std::string_view Section, std::string_view Ident,
@@ -165,14 +160,16 @@ std::uint32_t HashOf(std::string_view text) {
 
 }  // namespace
 
+std::string_view TIniFile32::TLineIndex::Text(const TSlot& slot) const {
+  return std::string_view(within_ != nullptr ? *within_ : bytes_).substr(slot.Offset, slot.Size);
+}
+
 std::size_t TIniFile32::TLineIndex::SlotOf(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const TSlot& entry = slots_[slot];
     if (entry.Line == kFree) return slot;
-    if (entry.Hash == hash && std::string_view(bytes_).substr(entry.Offset, entry.Size) == text) {
-      return slot;
-    }
+    if (entry.Hash == hash && Text(entry) == text) return slot;
   }
 }
 
@@ -194,9 +191,12 @@ std::uint32_t TIniFile32::TLineIndex::Add(std::string_view text, std::uint32_t l
   const std::uint32_t hash = HashOf(text);
   TSlot& entry = slots_[SlotOf(text, hash)];
   if (entry.Line != kFree) return entry.Line;
-  entry = {hash, static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size()),
-           line};
-  bytes_ += text;
+  entry = {hash, line, bytes_.size(), text.size()};
+  if (within_ != nullptr) {
+    entry.Offset = static_cast<std::size_t>(text.data() - within_->data());
+  } else {
+    bytes_ += text;
+  }
   ++count_;
   return line;
 }

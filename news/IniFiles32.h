@@ -28,10 +28,14 @@ class TIniFile32 : public TObject {
                            std::int32_t Default) const;
 
  private:
-  // Texts, each with the line it stands for, in one table of slots and one string of their
-  // bytes: an index of many thousands of headers allocates nothing for each of them.
+  // Texts, each with the line it stands for, in one table of slots: an index of many thousands
+  // of headers allocates nothing for each of them. The texts are copied into the index, or,
+  // when they are all views of one string given to it, left there.
   class TLineIndex {
    public:
+    TLineIndex() = default;
+    explicit TLineIndex(const std::string& within) : within_(&within) {}
+
     // The line kept for the text; a text not seen before is added with `line`.
     std::uint32_t Add(std::string_view text, std::uint32_t line);
     // The line kept for the text, or -1.
@@ -42,14 +46,16 @@ class TIniFile32 : public TObject {
     static constexpr std::uint32_t kFree = 0xFFFFFFFF;
     struct TSlot {
       std::uint32_t Hash = 0;
-      std::uint32_t Offset = 0;
-      std::uint32_t Size = 0;
       std::uint32_t Line = kFree;
+      std::size_t Offset = 0;
+      std::size_t Size = 0;
     };
+    std::string_view Text(const TSlot& slot) const;
     std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
     void Grow();
 
-    std::string bytes_;
+    const std::string* within_ = nullptr;
+    std::string bytes_;  // the copied texts
     std::vector<TSlot> slots_;
     std::size_t count_ = 0;
   };
@@ -71,8 +77,7 @@ class TIniFile32 : public TObject {
   int SectionIndex(std::string_view Section) const;
   const TSectionKeys& SectionKeys(std::string_view Section) const;
   static bool IsSection(std::string_view Line);
-  static std::string_view GetKeyName(std::string_view Line);
-  static std::string_view GetKeyValue(std::string_view Line, std::string_view KeyName);
+  static TLine KeyLine(std::string_view Line);
 
   std::string fileName_;
   // The file's bytes, and its lines up to the first NUL (views of them, without line ends).
@@ -84,7 +89,7 @@ class TIniFile32 : public TObject {
   // key is kept. A look-up whose header stands in the file byte for byte finds its answer by
   // those bytes, without asking the locale for a key.
   TLineIndex firstOfKey_;
-  TLineIndex firstOfBytes_;
+  TLineIndex firstOfBytes_{text_};
   // The last section read: the news run asks for each item's keys one after the other.
   mutable TSectionKeys lastSection_;
   mutable bool hasLastSection_ = false;

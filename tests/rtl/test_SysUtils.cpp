@@ -79,16 +79,22 @@ TEST(AnsiSortKeyText, KeysAreEqualExactlyWhenTheTextsCompareEqual) {
 }
 
 // The INI reader keys only lines that may be section headers, and passes over lines that begin
-// with an ASCII letter or digit: such a line never compares equal to a text beginning with "[".
-TEST(AnsiSortKeyText, NoTextBeginningWithALetterOrDigitEqualsOneBeginningWithABracket) {
-  const std::string starts = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const std::string tails[] = {"", "]", "a]", "\xAD]", "1]"};
-  for (const char first : starts) {
-    for (const std::string& tail : tails) {
-      const std::string line = first + tail;
-      const std::string headers[] = {"[" + line, "[" + tail, "[]", std::string("[") + first + "]"};
-      for (const std::string& header : headers) {
-        EXPECT_FALSE(AnsiSameText(line, header)) << line << " / " << header;
+// or end with an ASCII letter or digit: such a line never compares equal to a text that begins
+// with "[" and ends with "]".
+TEST(AnsiSortKeyText, NoTextBeginningOrEndingWithALetterOrDigitEqualsABracketedOne) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string soft = "\xAD";
+  const std::string middles[] = {"", "a", soft, "1", "[a]", soft + "a" + soft};
+  for (const char letter : letters) {
+    for (const std::string& middle : middles) {
+      const std::string lines[] = {letter + middle + "]", "[" + middle + letter,
+                                   letter + middle + letter, letter + middle};
+      const std::string headers[] = {"[" + middle + "]", std::string("[") + letter + middle + "]",
+                                     "[" + middle + letter + "]", "[]"};
+      for (const std::string& line : lines) {
+        for (const std::string& header : headers) {
+          EXPECT_FALSE(AnsiSameText(line, header)) << line << " / " << header;
+        }
       }
     }
   }
