@@ -120,7 +120,7 @@ for ident, what, goal in (
                      "at most %.2fx" % goal if goal else "-",
                      ("met" if ratio <= goal else "missed") if goal else "-"))
 
-lines = ["| target | work | this project | floor | ratio | goal | |",
+lines = ["| target | work | this project | floor | ratio | goal | met |",
          "|---|---|---|---|---|---|---|"]
 lines += ["| %s |" % " | ".join(row) for row in rows]
 table = "\n".join(lines) + "\n"
