@@ -54,11 +54,12 @@ run_linux() {  # the program's name, arguments...
   "$root/build/linux/bin/$program" "$@"
 }
 
+# Each Windows program on a virtual display of its own.
 run_wine() {
   local program=$1
   shift
-  KVR_WINEPREFIX="$root/build/win32/wineprefix" "$root/cmake/wine-run.sh" \
-    "$root/build/win32/bin/$program.exe" "$@"
+  KVR_WINEPREFIX="$root/build/win32/wineprefix" xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$root/cmake/wine-run.sh" "$root/build/win32/bin/$program.exe" "$@"
 }
 
 for target in "${targets[@]}"; do
@@ -71,12 +72,7 @@ for target in "${targets[@]}"; do
       build build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
       ./scripts/wine-prefix.sh "$root/build/win32/wineprefix"
-      export -f run_all run_wine
-      export root out
-      programs_list="${programs[*]}"
-      xvfb-run -a -s "-screen 0 1024x768x24" \
-        env programs_list="$programs_list" bash -c \
-        'set -euo pipefail; read -ra programs <<<"$programs_list"; run_all wine run_wine'
+      run_all wine run_wine
       ;;
     *)
       echo "unknown target: $target (linux or wine)" >&2
