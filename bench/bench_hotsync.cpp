@@ -166,7 +166,7 @@ int Time(const std::string& handheld) {
     return bench::Work{[&] { scenario.Restore(handheld); }, [] { Scenario::RunHotSync(); }};
   };
   const std::vector<double> times = bench::ByTurns(
-      3,
+      5,
       {hotSync(full), hotSync(quarter), bench::Work{{}, [&] { full.MoveTheBytes(floorFolder); }}});
   CheckNews(handheld, quarter.Items());
   // The saved state stays for the memory mode; the handheld holds the full run's news.
