@@ -5,7 +5,8 @@
 # one process; the table of all of them, with the comparisons between the two targets, is
 # written to build/bench/table.md and shown.
 #
-#   scripts/bench.sh [linux|wine]...   (both targets when none is named)
+#   scripts/bench.sh [linux|wine]...   (both targets when none is named; the table keeps the
+#                                       figures of the last run of a target not named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,7 +29,15 @@ build() {  # folder, cmake options...
 
 state=$out/http-server
 python3 tests/support/http_server.py start --state "$state"
-trap 'python3 tests/support/http_server.py stop --state "$state" || true' EXIT
+# The server goes, and with it the files it served and the benchmarks' folders (some gigabytes);
+# the figures and the table stay.
+finish() {
+  python3 tests/support/http_server.py stop --state "$state" || true
+  rm -rf "$state" "$out/linux" "$out/wine"
+  # The news run's saved copies, beside the HotSync benchmark's programs.
+  rm -f "$root"/build/linux/bin/Cof*.qzt "$root"/build/win32/bin/Cof*.qzt
+}
+trap finish EXIT
 export KVR_HTTP_SERVER_DIR=$state
 
 # The programs of one target, each given its command; their figures go to results-TARGET.txt.
