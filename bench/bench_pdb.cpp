@@ -192,7 +192,7 @@ int main() {
                                   [&] { DeleteFromTheFront(handheld, open, quarterIDs); }};
 
   const std::vector<double> times =
-      bench::ByTurns(7, {read, oneRead, write, oneWrite, deleteAll, deleteQuarter});
+      bench::ByTurns(11, {read, oneRead, write, oneWrite, deleteAll, deleteQuarter});
   closeOpen();
   if (bytesRead == 0 || floorRead == 0) bench::Fail("nothing was read");
 
