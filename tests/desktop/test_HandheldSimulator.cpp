@@ -564,7 +564,7 @@ TEST_F(HandheldSimulatorTest, AFileCutShortWhileOpenFailsTheReadOfWhatItLost) {
     stored.Records.push_back({0, 0, id, TPdbBytes(100, static_cast<std::uint8_t>(id))});
   }
   PutFile("Cut", stored);
-  const TPdbBytes file = folder_.Read("Cut.pdb");
+  const TPdbBytes file = folder_.ReadBytes("Cut.pdb");
   const std::uint8_t handle = Open("Cut");
   folder_.Write("Cut.pdb", TPdbBytes(file.begin(), file.end() - 150));
   EXPECT_EQ(ByIndex(handle, 0).code, SYNCERR_HANDHELD_SYSTEM);
