@@ -11,12 +11,14 @@
 // folder and every name has a file name of its own (where the file system ignores letter case,
 // names that differ only in letter case share one).
 //
-// A database is read from its file when it is opened and written back when it is closed, only
-// when something changed: the modification number then goes up by one and the modification date
-// becomes the time of the close. A file is written whole into "FILE.tmp" beside it, which then
-// replaces it, so a crash never leaves half a database. A file that cannot be read as a record
-// database opens as 16388 (16398 for a resource database) and is left as it is; deleting it
-// answers the same and leaves it too.
+// A database is read from its file when it is opened (its header and record list; its records'
+// bytes as they are asked for, the file staying open until then) and written back when it is
+// closed, only when something changed: the modification number then goes up by one and the
+// modification date becomes the time of the close. A file is written whole into "FILE.tmp"
+// beside it, which then replaces it, so a crash never leaves half a database. A file that cannot
+// be read as a record database opens as 16388 (16398 for a resource database) and is left as it
+// is; deleting it answers the same and leaves it too. A file that no longer gives a record's
+// bytes while it is open fails that operation with 16405.
 //
 // One database is open at a time. Its next-record readings share one position, which opening
 // and SyncResetRecordIndex set to the first record and which moves down with the records when one
@@ -36,11 +38,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "desktop/PdbFile.h"
@@ -111,20 +116,106 @@ class THandheldSimulator {
   std::size_t OpenDatabaseCount() const noexcept { return open_ ? 1 : 0; }
   bool ConduitRegistered() const noexcept { return conduitHandle_ != 0; }
   // The name of every operation called, in order, failed calls included.
-  const std::vector<std::string>& CallLog() const noexcept { return callLog_; }
-  std::size_t CallCount() const noexcept { return callLog_.size(); }
-  void ClearCallLog() noexcept { callLog_.clear(); }
+  const std::vector<std::string>& CallLog() const;
+  std::size_t CallCount() const noexcept { return calls_.size(); }
+  void ClearCallLog() noexcept {
+    calls_.clear();
+    callLog_.clear();
+  }
   // An empty function lets every call through.
   void SetFailure(TFailure failure) { failure_ = std::move(failure); }
 
  private:
+  // Where a record's bytes lie.
+  struct TPlace {
+    std::uint32_t Block = 0;
+    std::uint32_t Size = 0;  // 0: the record has no bytes, and lies nowhere
+    std::size_t Offset = 0;
+  };
+  struct TRecord {
+    std::uint8_t Attributes = 0;
+    std::uint8_t Category = 0;
+    std::uint32_t ID = 0;
+    std::uint64_t Order = 0;  // rises along the records, whatever is deleted between them
+    TPlace Place;
+  };
+  // The bytes of the open database's records, in blocks of memory: windows of a quarter of a
+  // megabyte of the file, each read when a record in it is first asked for (so that opening a
+  // database reads only its header and record list, and a record's bytes are never copied out of
+  // its window), and blocks filled with the bytes of records as they are written, one after the
+  // other (so that a file is written from them in a few large pieces). A block goes once no
+  // record's bytes lie in it; when the blocks of written records hold more than twice the bytes
+  // still used, the records' bytes are copied together into new ones.
+  class TRecordBytes {
+   public:
+    // Places the file's records in windows; the file stays open until they are read.
+    std::vector<TPlace> TakeFile(std::ifstream file, const std::vector<TPdbRecordPlace>& records);
+    // A copy of the bytes, placed after the ones written before.
+    TPlace Add(std::span<const std::uint8_t> bytes);
+    // The bytes at that place are no longer used.
+    void Release(const TPlace& place);
+    // Reads the window of a file's record when it was not read yet; raises EPdbError when the
+    // file no longer gives its bytes.
+    std::span<const std::uint8_t> Bytes(const TPlace& place);
+    // Reads every window still used, and lets the file go.
+    void ReadAll();
+    void Clear();
+    // Gives new places to the bytes of written records when their blocks hold too many unused
+    // ones.
+    void CompactIfWasteful(std::deque<TRecord>& records);
+
+   private:
+    struct TBlock {
+      std::unique_ptr<std::uint8_t[]> Bytes;
+      std::size_t Capacity = 0;  // of a block of written records; 0 for a window
+      std::size_t Used = 0;      // its bytes, for a window
+      std::size_t Records = 0;
+      std::size_t FileOffset = 0;  // where a window lies in the file
+    };
+    void Read(TBlock& window);
+
+    std::ifstream file_;
+    std::vector<TBlock> blocks_;  // the windows, then the blocks of written records
+    std::size_t windows_ = 0;
+    std::size_t writtenCapacity_ = 0;
+    std::size_t writtenUsed_ = 0;  // by records that still use their bytes
+  };
+  // The orders of the records by their IDs, in one table of slots: no allocation for each
+  // record. Linear probing from the slot the ID names, so that IDs that follow each other lie
+  // side by side; an erased entry leaves a mark that searches pass over, until the table is
+  // built anew. Record IDs are never 0, which marks a free slot, and have 24 bits.
+  class TOrders {
+   public:
+    std::optional<std::uint64_t> Find(std::uint32_t id) const;
+    bool Contains(std::uint32_t id) const { return Find(id).has_value(); }
+    // `id` is not in the table yet.
+    void Insert(std::uint32_t id, std::uint64_t order);
+    void Erase(std::uint32_t id);
+    void Clear();
+
+   private:
+    static constexpr std::uint32_t kErased = 0xFFFFFFFF;
+    struct TSlot {
+      std::uint32_t ID = 0;
+      std::uint64_t Order = 0;
+    };
+    const TSlot* Slot(std::uint32_t id) const;  // the entry's slot, or none
+
+    std::vector<TSlot> slots_;
+    std::size_t count_ = 0;
+    std::size_t erased_ = 0;
+  };
   struct TOpenDatabase {
     std::uint8_t Handle = 0;
     std::string Path;
     bool Writable = false;
-    TPdbDatabase Database;
-    TPdbDatabase AsRead;  // the database as its file holds it
-    std::unordered_set<std::uint32_t> RecordIDs;
+    bool Changed = false;  // it differs from its file
+    TPdbHeader Header;
+    // Deleting at either end, as emptying a database does, moves no other record.
+    std::deque<TRecord> Records;
+    TOrders Orders;
+    std::uint64_t NextOrder = 0;
+    TRecordBytes Bytes;
     std::size_t NextIndex = 0;  // where the next-record reads go on
   };
   enum class TNextReading { InCategory, Modified, ModifiedInCategory };
@@ -151,16 +242,20 @@ class THandheldSimulator {
   std::uint8_t NextHandle();
   std::uint32_t NextRecordID();
   std::optional<std::size_t> FindRecord(std::int32_t id) const;
+  std::span<const std::uint8_t> BytesOf(const TRecord& record);
   void RemoveRecordAt(std::size_t index);
   // Copies the record at `index` into the block, or answers the buffer-too-small code.
-  std::int32_t Deliver(std::size_t index, TRawRecordInfo* record) const;
+  std::int32_t Deliver(std::size_t index, TRawRecordInfo* record);
 
   std::string folder_;
   std::optional<TOpenDatabase> open_;
   std::uint8_t lastHandle_ = 0;
   std::uint32_t conduitHandle_ = 0;
   std::uint32_t lastConduitHandle_ = 0;
-  std::vector<std::string> callLog_;
+  // The operations' names as they are called (every name is a literal, so a long run of calls
+  // costs no more than a pointer each), and as texts once they are asked for.
+  std::vector<const char*> calls_;
+  mutable std::vector<std::string> callLog_;
   TFailure failure_;
 };
 

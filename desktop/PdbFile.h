@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,7 +57,8 @@ struct TPdbRecord {
   bool operator==(const TPdbRecord&) const = default;
 };
 
-struct TPdbDatabase {
+// A database but its records: the fields of the header and the two blocks.
+struct TPdbHeader {
   std::string Name;  // up to 31 characters, code page 1252 bytes
   std::uint16_t Attributes = 0;
   std::uint16_t Version = 0;
@@ -70,9 +72,37 @@ struct TPdbDatabase {
   std::uint32_t UniqueIDSeed = 0;
   TPdbBytes AppInfo;   // empty: the database has no AppInfo block
   TPdbBytes SortInfo;  // empty: no SortInfo block
+
+  bool operator==(const TPdbHeader&) const = default;
+};
+
+struct TPdbDatabase : TPdbHeader {
   std::vector<TPdbRecord> Records;
 
   bool operator==(const TPdbDatabase&) const = default;
+};
+
+// Where a record of a file's bytes lies, with its entry of the record list.
+struct TPdbRecordPlace {
+  std::uint8_t Attributes = 0;
+  std::uint8_t Category = 0;
+  std::uint32_t ID = 0;
+  std::size_t Offset = 0;  // of its first byte, from the start of the file
+  std::size_t Size = 0;
+};
+
+// A file's bytes read in place: the database but its records, and where each record lies.
+struct TPdbLayout {
+  TPdbHeader Header;
+  std::vector<TPdbRecordPlace> Records;
+};
+
+// A record as the writer takes it, its bytes wherever they are held.
+struct TPdbRecordView {
+  std::uint8_t Attributes = 0;
+  std::uint8_t Category = 0;
+  std::uint32_t ID = 0;
+  std::span<const std::uint8_t> Bytes;
 };
 
 // Bytes that are not a record database in this format, or a database that cannot be written.
@@ -94,12 +124,26 @@ class EPdbResourceDatabase : public EPdbError {
 // (EPdbResourceDatabase), a chained record list, offsets outside the file or out of order, a
 // record ID of 0 or one used twice. It never reads outside `bytes`.
 TPdbDatabase ReadPdb(std::span<const std::uint8_t> bytes);
+// The same from the file's first bytes and its size, which is all it needs to know where every
+// record lies: the records' bytes are not read, the blocks are copied. `head` holds at least the
+// number of first bytes that PdbLayoutSize gives for it (which asks for more until it is so).
+TPdbLayout ReadPdbLayout(std::span<const std::uint8_t> head, std::size_t fileSize);
+// How many first bytes of a file of that size ReadPdbLayout needs, from the first bytes read so
+// far: the header, then the record list, then up to the first record (the blocks lie between).
+std::size_t PdbLayoutSize(std::span<const std::uint8_t> head, std::size_t fileSize);
 
 // The file's bytes. Raises EPdbError for a value that the format cannot hold: a name longer than
 // 31 characters or holding a zero byte, more than 65535 records, record flags in the low four
 // bits, a category above 15, a record ID of 0, above $FFFFFF or used twice, a file of 4 GiB or
 // more.
 TPdbBytes WritePdb(const TPdbDatabase& database);
+// The same file given piece by piece to `write`, in order (the header, the record list and the
+// blocks first, then the records' bytes, those of records that follow each other in memory in
+// one piece), so that its records are never gathered into one buffer: `count` records, the one
+// at each index given by `record`. Raises as WritePdb does, before the first piece.
+void WritePdb(const TPdbHeader& header, std::size_t count,
+              const std::function<TPdbRecordView(std::size_t index)>& record,
+              const std::function<void(std::span<const std::uint8_t> piece)>& write);
 
 // A type or creator code from its four characters, and back.
 std::uint32_t PdbCode(std::string_view fourCharacters);

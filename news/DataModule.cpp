@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "news/FormAguarde.h"
@@ -112,137 +114,97 @@ void InExceptionTree(Steps&& steps) {
   }
 }
 
+// Runs a step of a record replacement, and once more when it fails: a Sync Manager call that
+// fails once must not leave a database half replaced.
+template <typename Step>
+void OnceMoreOnFailure(Step&& step) {
+  try {
+    step();
+    return;
+  } catch (const Exception&) {
+  }
+  step();
+}
+
 // Replaces every record of an open table by new records as one change, as far as a Sync Manager
 // without transactions allows. The new records are written after the old ones, and only then
-// are the old ones deleted, by record ID and the last first. When a step fails, what was done is
-// undone before the failure goes on: the new records written so far are deleted, and the old
-// records deleted so far are written again (their texts, category and attributes) after those
-// still there, so the table holds its old records in their order. Deleting by ID reads nothing,
-// so a record that cannot be decoded is deleted like any other; it is the one kind of record
-// that could not be written again.
+// are the old ones deleted, from the first on. When writing a new record fails, the new records
+// written so far are deleted again and the table holds its old records as they were. Once every
+// new record is written, the replacement goes forward: deleting an old record that fails is
+// tried once more, so that the table ends with the new records only. The old records are read
+// only when each is deleted, for its ID, which reading by index takes before it decodes the
+// record's bytes: a record that cannot be decoded is deleted like any other, and no copy of the
+// old records is kept.
 class TRecordReplacement {
  public:
-  // Notes the records the table holds: their IDs, and the texts of those that can be decoded.
-  explicit TRecordReplacement(ThskPalmRemoteTable& table) : table_(table) {
-    const std::int32_t count = table_.RecordCount();
-    old_.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t index = 0; index < count; ++index) {
-      // Reading by index takes the record's ID and category before it decodes the record's
-      // bytes; a record whose read failed leaves the ID 0.
-      table_.SetRecordID(0);
-      OldRecord record;
-      try {
-        table_.SetRecNo(index);
-        record.texts = JoinedTexts();
-      } catch (const Exception&) {
-        if (table_.RecordID() == 0) throw;
-        record.decoded = false;
-      }
-      record.id = table_.RecordID();
-      record.category = table_.RecordCategory();
-      record.attributes = table_.RecordAttributes();
-      old_.push_back(std::move(record));
-    }
-  }
+  explicit TRecordReplacement(ThskPalmRemoteTable& table)
+      : table_(table), oldCount_(table.RecordCount()) {}
 
   // Appends one new record with attributes 0 and category 0; `setFields` gives its values.
   template <typename SetFields>
   void Add(SetFields&& setFields) {
-    Append(0, 0);
-    setFields();
-    Post();
-  }
-
-  // Deletes the old records, the last first.
-  void RemoveOld() {
-    // No record is current, so that deleting by ID never reads the record that follows.
     table_.SetRecordID(0);
-    while (deleted_ < old_.size()) {
-      table_.DeleteRecordById(old_[old_.size() - 1 - deleted_].id);
-      ++deleted_;
+    table_.Append();
+    table_.SetRecordCategory(0);
+    table_.SetRecordAttributes(0);
+    setFields();
+    try {
+      table_.Post();
+    } catch (...) {
+      // A write may have happened although Post failed afterwards: the record then has its ID.
+      if (table_.RecordID() != 0) added_.insert(table_.RecordID());
+      throw;
     }
+    added_.insert(table_.RecordID());
   }
 
-  // Undoes what was done, as far as the handheld lets it; the failure that made it necessary is
-  // the one to report, so failures here are dropped.
+  // Deletes the old records, which stand before the new ones.
+  void RemoveOld() {
+    for (std::int32_t i = 0; i < oldCount_; ++i) OnceMoreOnFailure([&] { RemoveFirst(); });
+  }
+
+  // Deletes the new records written so far, as far as the handheld lets it; the failure that
+  // made it necessary is the one to report, so failures here are dropped.
   void Undo() noexcept {
     DropFailure([this] {
       if (table_.State() == tsInsert || table_.State() == tsEdit) table_.Cancel();
       table_.SetRecordID(0);
     });
-    for (auto id = added_.rbegin(); id != added_.rend(); ++id) {
-      DropFailure([&] { table_.DeleteRecordById(*id); });
-    }
-    for (std::size_t i = old_.size() - deleted_; i < old_.size(); ++i) {
-      const OldRecord& record = old_[i];
-      if (!record.decoded) continue;
-      DropFailure([&] {
-        const scope_fail cancel([this] { table_.Cancel(); });
-        Append(record.category, record.attributes);
-        SetJoinedTexts(record.texts);
-        table_.Post();
-      });
+    for (std::int32_t id : added_) {
+      DropFailure([&] { OnceMoreOnFailure([&] { table_.DeleteRecordById(id); }); });
     }
   }
 
  private:
-  struct OldRecord {
-    std::int32_t id = 0;
-    std::int8_t category = 0;
-    std::uint8_t attributes = 0;
-    bool decoded = true;
-    std::string texts;  // each field's text followed by a zero byte, in field order
-  };
-
-  void Append(std::int8_t category, std::uint8_t attributes) {
+  void RemoveFirst() {
     table_.SetRecordID(0);
-    table_.Append();
-    table_.SetRecordCategory(category);
-    table_.SetRecordAttributes(attributes);
-  }
-
-  // A write may have happened although Post failed afterwards: the record then has its ID.
-  void Post() {
     try {
-      table_.Post();
-    } catch (...) {
-      if (table_.RecordID() != 0) added_.push_back(table_.RecordID());
-      throw;
+      table_.SetRecNo(0);
+    } catch (const Exception&) {
+      if (table_.RecordID() == 0) throw;  // not read: its ID is unknown
     }
-    added_.push_back(table_.RecordID());
-  }
-
-  std::string JoinedTexts() const {
-    std::string texts;
-    const ThskPalmFields& fields = *table_.Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-      texts += fields.Items(i)->AsString();
-      texts += '\0';
+    const std::int32_t id = table_.RecordID();
+    if (added_.contains(id)) {
+      throw Exception("The records of the database are no longer in the order they were written");
     }
-    return texts;
-  }
-
-  void SetJoinedTexts(std::string_view texts) {
-    const ThskPalmFields& fields = *table_.Fields();
-    for (int i = 0; i < fields.Count() && !texts.empty(); ++i) {
-      const std::size_t end = texts.find('\0');
-      fields.Items(i)->SetAsString(std::string(texts.substr(0, end)));
-      texts.remove_prefix(end + 1);
-    }
+    // No record is current, so that deleting by ID never reads the record that follows.
+    table_.SetRecordID(0);
+    table_.DeleteRecordById(id);
   }
 
   ThskPalmRemoteTable& table_;
-  std::vector<OldRecord> old_;
-  std::size_t deleted_ = 0;  // old records deleted so far, counted from the last
-  std::vector<std::int32_t> added_;
+  std::int32_t oldCount_;
+  std::unordered_set<std::int32_t> added_;
 };
 
 // Replaces the records of an open table by those that `writeNew` adds to the replacement.
 template <typename WriteNew>
 void ReplaceRecords(ThskPalmRemoteTable& table, WriteNew&& writeNew) {
   TRecordReplacement replacement(table);
-  const scope_fail undo([&] { replacement.Undo(); });
-  writeNew(replacement);
+  {
+    const scope_fail undo([&] { replacement.Undo(); });
+    writeNew(replacement);
+  }
   replacement.RemoveOld();
 }
 
@@ -524,54 +486,72 @@ std::int32_t TDados::GravaConfiguracao(const TIniFile32& Estrutura) {
   return registro1;
 }
 
+namespace {
+
+// Adds one news record for each item of a topic's news file.
+void EscreveNoticias(ThskPalmRemoteTable& tabela, const TIniFile32& Noticias,
+                     const std::string& Topico, TRecordReplacement& Novas) {
+  // The field objects of the news table, looked up once for every record.
+  ThskPalmField* data = tabela.FieldByName("Data");
+  ThskPalmField* titulo = tabela.FieldByName("Titulo");
+  ThskPalmField* especialidade = tabela.FieldByName("Especialidade");
+  ThskPalmField* texto = tabela.FieldByName("Texto");
+  ThskPalmField* bibliog = tabela.FieldByName("Bibliog");
+  // Items from section "1" on, while their "Titulo" is not empty.
+  for (std::int32_t item = 1;; ++item) {
+    const std::string secao = IntToStr(item);
+    std::string tituloLido = Noticias.ReadString(secao, "Titulo", "");
+    if (tituloLido.empty()) break;
+    Novas.Add([&] {
+      data->SetAsString(Noticias.ReadString(secao, "Data", ""));
+      titulo->SetAsString(tituloLido);
+      especialidade->SetAsString(Topico);
+      texto->SetAsString(Noticias.ReadString(secao, "Texto", ""));
+      bibliog->SetAsString(Noticias.ReadString(secao, "Bibliog", ""));
+    });
+  }
+}
+
+}  // namespace
+
 bool TDados::AtualizaNoticias() {
-  // Every step that can fail before a record is written comes first: both downloads, saving
-  // and reading each copy. A failure that ends the update there still lets the topics read
-  // before it replace the news; it is reported once they are written.
-  std::array<std::unique_ptr<TIniFile32>, 3> lidos;
+  // Every step that can fail before a record is written comes first for each topic: its
+  // download, saving and reading its copy; the old news are deleted only once the topics read
+  // are written. A topic's records are written as soon as it is read, so that no more than one
+  // topic's text is held at a time. A failure that ends the update while a topic is saved or
+  // read still lets the topics written before it replace the news; it is reported after that.
+  std::optional<TRecordReplacement> novas;
   bool completa = true;
   std::exception_ptr falha;
-  for (int topico = 1; topico <= 2; ++topico) {
-    try {
-      lidos[static_cast<std::size_t>(topico)] = BaixaTopico(topico);
-    } catch (...) {
-      falha = std::current_exception();
-      completa = false;
-      break;  // the remaining topic is skipped
-    }
-    if (!lidos[static_cast<std::size_t>(topico)]) completa = false;
-  }
-
-  if (lidos[1] || lidos[2]) {
-    try {
-      WithTable(*PalmNoticias, [&] {
+  try {
+    for (int topico = 1; topico <= 2; ++topico) {
+      std::unique_ptr<TIniFile32> lido;
+      try {
+        lido = BaixaTopico(topico);
+      } catch (...) {
+        falha = std::current_exception();
+        completa = false;
+        break;  // the remaining topic is skipped
+      }
+      if (!lido) {
+        completa = false;
+        continue;
+      }
+      if (!novas) {
         PalmNoticias->Open();
-        ReplaceRecords(*PalmNoticias, [&](TRecordReplacement& novas) {
-          for (int topico = 1; topico <= 2; ++topico) {
-            const TIniFile32* ini = lidos[static_cast<std::size_t>(topico)].get();
-            if (ini == nullptr) continue;
-            const std::string& nome = NomesTopicos[static_cast<std::size_t>(topico)];
-            // Items from section "1" on, while their "Titulo" is not empty.
-            for (std::int32_t item = 1;; ++item) {
-              const std::string secao = IntToStr(item);
-              std::string titulo = ini->ReadString(secao, "Titulo", "");
-              if (titulo.empty()) break;
-              novas.Add([&] {
-                SetField(*PalmNoticias, "Data", ini->ReadString(secao, "Data", ""));
-                SetField(*PalmNoticias, "Titulo", titulo);
-                SetField(*PalmNoticias, "Especialidade", nome);
-                SetField(*PalmNoticias, "Texto", ini->ReadString(secao, "Texto", ""));
-                SetField(*PalmNoticias, "Bibliog", ini->ReadString(secao, "Bibliog", ""));
-              });
-            }
-          }
-        });
-      });
-    } catch (...) {
-      // The failure that ended the downloads came first and is the one reported.
-      if (!falha) throw;
+        novas.emplace(*PalmNoticias);
+      }
+      const scope_fail undo([&] { novas->Undo(); });
+      EscreveNoticias(*PalmNoticias, *lido, NomesTopicos[static_cast<std::size_t>(topico)], *novas);
     }
+    if (novas) novas->RemoveOld();
+  } catch (...) {
+    DropFailure([this] { PalmNoticias->Close(); });
+    // The failure that ended the downloads came first and is the one reported.
+    if (!falha) throw;
+    std::rethrow_exception(falha);
   }
+  if (novas) PalmNoticias->Close();
   if (falha) std::rethrow_exception(falha);
   return completa;
 }

@@ -31,4 +31,9 @@ std::string FormatFromStrftime(std::string_view format);
 // or quoted text; `fallback` when it has none.
 char FieldSeparator(std::string_view format, char fallback);
 
+// The sort key of a text for that comparison: two texts compare equal exactly when their keys
+// are equal byte for byte. A text compared with many others is keyed once, and each key is then
+// compared or hashed without asking the locale again.
+std::string SortKeyIgnoreCase(std::string_view text);
+
 }  // namespace os

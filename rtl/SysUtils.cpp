@@ -253,6 +253,10 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
   return os::CompareTextIgnoreCase(a, b);
 }
 
+std::string AnsiSortKeyText(std::string_view text) {
+  return os::SortKeyIgnoreCase(text);
+}
+
 void AssertFailed(std::string_view message, std::string_view file, int line) {
   // The message names the unit's source file, not the folder it was compiled from.
   std::size_t slash = file.find_last_of("/\\");

@@ -207,6 +207,8 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 inline bool AnsiSameText(std::string_view a, std::string_view b) {
   return AnsiCompareText(a, b) == 0;
 }
+// The sort key of that comparison: texts are AnsiSameText exactly when their keys are equal.
+std::string AnsiSortKeyText(std::string_view text);
 
 // Fails an assertion: raises EAssertionFailed "%s (%s, line %d)".
 [[noreturn]] void AssertFailed(std::string_view message, std::string_view file, int line);

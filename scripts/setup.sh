@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth x11-apps imagemagick fonts-liberation fonts-wine
-  libcurl4-openssl-dev python3 libpalm-perl libpalm-pdb-perl libinih-dev
+  libcurl4-openssl-dev python3 libpalm-perl libpalm-pdb-perl
 )
 
 sudo=""

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,15 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
+}
+
+// The comparison above is that of the upper-case texts byte by byte, so the upper-case text is
+// its key.
+std::string SortKeyIgnoreCase(std::string_view text) {
+  std::string key(text.size(), '\0');
+  std::transform(text.begin(), text.end(), key.begin(),
+                 [](char c) { return static_cast<char>(Upper(static_cast<unsigned char>(c))); });
+  return key;
 }
 
 }  // namespace os

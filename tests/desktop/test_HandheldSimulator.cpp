@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,105 @@ TEST_F(HandheldSimulatorTest, NextRecordReadingsKeepTheirPosition) {
   EXPECT_EQ(handheld_.SyncCloseDB(h), 0);
   const std::uint8_t again = Open("Next");
   EXPECT_EQ(NextModifiedInCategory(again, 2).id, r1);
+}
+
+// A database of some megabytes (so that its file is read in several pieces, and its written
+// records fill several blocks of memory) changed at random, as a model says: every record keeps
+// its place, ID, category and bytes through writes, rewrites, deletes anywhere and reopening,
+// and the file written back holds what the model holds.
+TEST_F(HandheldSimulatorTest, LargeDatabasesKeepEveryRecordThroughChangesAndReopening) {
+  struct ModelRecord {
+    std::int32_t id;
+    std::uint16_t category;
+    TPdbBytes bytes;
+  };
+  std::vector<ModelRecord> model;
+  std::mt19937 random(20061227);
+  auto bytes = [&](std::size_t most) {
+    TPdbBytes made(random() % (most + 1));
+    for (std::uint8_t& b : made) b = static_cast<std::uint8_t>(random());
+    return made;
+  };
+  auto check = [&](std::uint8_t handle) {
+    ASSERT_EQ(Count(handle), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      const ReadResult read = ByIndex(handle, static_cast<std::uint16_t>(i));
+      ASSERT_EQ(read.code, 0) << i;
+      ASSERT_EQ(read.id, model[i].id) << i;
+      ASSERT_EQ(read.category, model[i].category) << i;
+      ASSERT_EQ(read.bytes, model[i].bytes) << i;
+    }
+  };
+
+  std::uint8_t handle = Create("Model");
+  for (int i = 0; i < 1500; ++i) {
+    ModelRecord record{0, static_cast<std::uint16_t>(random() % 16), bytes(3000)};
+    record.id = Add(handle, record.bytes, record.category);
+    model.push_back(std::move(record));
+  }
+  EXPECT_EQ(handheld_.SyncCloseDB(handle), 0);
+  for (int round = 0; round < 4; ++round) {
+    handle = Open("Model");
+    for (int step = 0; step < 700; ++step) {
+      const std::size_t at = model.empty() ? 0 : random() % model.size();
+      switch (random() % 4) {
+        case 0: {  // a new record at the end
+          ModelRecord record{0, static_cast<std::uint16_t>(random() % 16), bytes(3000)};
+          record.id = Add(handle, record.bytes, record.category);
+          model.push_back(std::move(record));
+          break;
+        }
+        case 1:  // a record rewritten in its place
+          if (!model.empty()) {
+            model[at].bytes = bytes(3000);
+            ASSERT_EQ(Write(handle, model[at].id, model[at].bytes, model[at].category), 0);
+          }
+          break;
+        case 2:  // a record deleted at the front, at the end or anywhere
+          if (!model.empty()) {
+            const std::size_t victim = step % 3 == 0 ? 0 : step % 3 == 1 ? model.size() - 1 : at;
+            ASSERT_EQ(DeleteRecord(handle, model[victim].id), 0);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(victim));
+          }
+          break;
+        default:  // one record rewritten over and over leaves written bytes unused
+          if (!model.empty()) {
+            for (int again = 0; again < 20; ++again) {
+              model[at].bytes = bytes(4000);
+              ASSERT_EQ(Write(handle, model[at].id, model[at].bytes, model[at].category), 0);
+            }
+          }
+          break;
+      }
+    }
+    check(handle);
+    EXPECT_EQ(handheld_.SyncCloseDB(handle), 0);
+    const TPdbDatabase file = FileOf("Model");
+    ASSERT_EQ(file.Records.size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      ASSERT_EQ(file.Records[i].ID, static_cast<std::uint32_t>(model[i].id)) << i;
+      ASSERT_EQ(file.Records[i].Bytes, model[i].bytes) << i;
+    }
+  }
+  handle = Open("Model", eDbRead);
+  check(handle);
+}
+
+// The records' bytes are read from the file as they are asked for: a file that no longer holds
+// them answers that read with a Palm error, and nothing else breaks.
+TEST_F(HandheldSimulatorTest, AFileCutShortWhileOpenFailsTheReadOfWhatItLost) {
+  TPdbDatabase stored = StoredDatabase("Cut");
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    stored.Records.push_back({0, 0, id, TPdbBytes(100, static_cast<std::uint8_t>(id))});
+  }
+  PutFile("Cut", stored);
+  const TPdbBytes file = folder_.ReadBytes("Cut.pdb");
+  const std::uint8_t handle = Open("Cut");
+  folder_.Write("Cut.pdb", TPdbBytes(file.begin(), file.end() - 150));
+  EXPECT_EQ(ByIndex(handle, 0).code, SYNCERR_HANDHELD_SYSTEM);
+  EXPECT_EQ(Count(handle), 3);
+  EXPECT_EQ(handheld_.SyncCloseDB(handle), 0);
+  EXPECT_EQ(handheld_.OpenDatabaseCount(), 0u);
 }
 
 TEST_F(HandheldSimulatorTest, ReadOnlyOpeningsRefuseWrites) {

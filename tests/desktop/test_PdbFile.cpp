@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,70 @@ TEST(PdbFile, ReadsWhatItWrites) {
   empty.Name = "x";
   EXPECT_EQ(ReadPdb(WritePdb(empty)), empty);
   EXPECT_EQ(WritePdb(empty).size(), 80u);
+}
+
+// The file is written in pieces that make the whole file: the records whose bytes follow each
+// other in memory in one piece, the others one by one.
+TEST(PdbFile, WritesInPiecesWhatItWritesWhole) {
+  const TPdbDatabase db = SampleDatabase();
+  const TPdbBytes whole = WritePdb(db);
+  TPdbBytes together;  // every record's bytes, one after the other
+  for (const TPdbRecord& record : db.Records) {
+    together.insert(together.end(), record.Bytes.begin(), record.Bytes.end());
+  }
+  for (const bool followEachOther : {true, false}) {
+    std::size_t at = 0;
+    std::vector<TPdbRecordView> views;
+    for (const TPdbRecord& record : db.Records) {
+      const std::span<const std::uint8_t> bytes =
+          followEachOther ? std::span<const std::uint8_t>(together).subspan(at, record.Bytes.size())
+                          : std::span<const std::uint8_t>(record.Bytes);
+      views.push_back({record.Attributes, record.Category, record.ID, bytes});
+      at += record.Bytes.size();
+    }
+    TPdbBytes pieces;
+    std::size_t count = 0;
+    WritePdb(
+        db, views.size(), [&](std::size_t i) { return views[i]; },
+        [&](std::span<const std::uint8_t> piece) {
+          pieces.insert(pieces.end(), piece.begin(), piece.end());
+          ++count;
+        });
+    EXPECT_EQ(pieces, whole);
+    // The header with the list and the blocks, then the records that have bytes.
+    EXPECT_EQ(count, followEachOther ? 2u : 3u);
+  }
+}
+
+// What the header and the record list say is read from the first bytes alone, with the file's
+// size: as many as PdbLayoutSize asks for, step by step.
+TEST(PdbFile, ReadsWhereTheRecordsLieFromTheFirstBytes) {
+  TPdbDatabase db = SampleDatabase();
+  db.SortInfo = {7, 7};
+  const TPdbBytes file = WritePdb(db);
+  TPdbBytes head;
+  std::vector<std::size_t> asked;
+  for (std::size_t wanted; (wanted = PdbLayoutSize(head, file.size())) > head.size();) {
+    asked.push_back(wanted);
+    head.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(wanted));
+  }
+  // The header, the list, then the blocks up to the first record.
+  EXPECT_EQ(asked, (std::vector<std::size_t>{78, 102, 109}));
+  EXPECT_THROW(ReadPdbLayout(std::span(head).first(102), file.size()), EPdbError);
+
+  const TPdbLayout layout = ReadPdbLayout(head, file.size());
+  EXPECT_EQ(layout.Header, static_cast<const TPdbHeader&>(ReadPdb(file)));
+  ASSERT_EQ(layout.Records.size(), db.Records.size());
+  for (std::size_t i = 0; i < db.Records.size(); ++i) {
+    const TPdbRecordPlace& place = layout.Records[i];
+    EXPECT_EQ(place.ID, db.Records[i].ID);
+    EXPECT_EQ(place.Category, db.Records[i].Category);
+    EXPECT_EQ(TPdbBytes(file.begin() + static_cast<std::ptrdiff_t>(place.Offset),
+                        file.begin() + static_cast<std::ptrdiff_t>(place.Offset + place.Size)),
+              db.Records[i].Bytes);
+  }
+  // A file that ends before a record's place is refused from its first bytes already.
+  EXPECT_THROW(ReadPdbLayout(head, 109), EPdbError);
 }
 
 TEST(PdbFile, ReadsFilesOfOtherWriters) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -219,6 +220,44 @@ TEST(TIniFile32, HeaderIndexFindsWhatAScanFromTheTopFinds) {
     for (const std::string& key : {"k"s, Format("j%d", {n})}) {
       EXPECT_EQ(ini.ReadString(section, key, "(default)"), ScanValue(lines, section, key))
           << section << " " << key;
+    }
+  }
+}
+
+TEST(TIniFile32, HeaderIndexFindsWhatAScanFindsAmongLookAlikeAndNonAsciiHeaders) {
+  // Headers that the locale's comparison may or may not find equal to others: letter case,
+  // accents, a soft hyphen (which some locales pass over), ligatures and their letters, blanks
+  // around or inside, lines that begin with another byte. Whichever it finds equal, the reader
+  // answers as a scan from the top does.
+  const std::string soft = "\xAD";
+  const std::vector<std::string> names = {
+      "Versao", "VERSAO", "versao", "Versão", "VERSÃO", "Ver" + soft + "sao",
+      "Móvel",  "MÓVEL",  "movel",  "ae",     "AE",     "\xE6",
+      "\xC6",   "ss",     "\xDF",   "1",      "01",     " 1",
+      "1 ",     "é",      "É",      "e"};
+  std::vector<std::string> headers;
+  for (const std::string& name : names) {
+    for (const std::string& line :
+         {"[" + name + "]", soft + "[" + name + "]", "[" + name + "]" + soft, " [" + name + "]",
+          "\t[" + name + "]"}) {
+      headers.push_back(line);
+    }
+  }
+  std::mt19937 random(1904);
+  for (int file = 0; file < 20; ++file) {
+    std::shuffle(headers.begin(), headers.end(), random);
+    std::string text;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      // Every header twice, its first copy holding the key line that tells it apart.
+      text += headers[i] + "\n" + Format("k=%d\n", {static_cast<int>(i)});
+      if (i % 3 == 0) text += headers[(i * 7) % headers.size()] + "\nk=again\n";
+    }
+    TempFolder folder;
+    TIniFile32 ini(folder.Write("lookalike.ini", text));
+    const std::vector<std::string> lines = SplitLines(text);
+    for (const std::string& name : names) {
+      EXPECT_EQ(ini.ReadString(name, "k", "(default)"), ScanValue(lines, name, "k"))
+          << "file " << file << ", section \"" << name << "\"";
     }
   }
 }
