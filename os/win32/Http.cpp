@@ -138,7 +138,8 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
       if (!WinHttpQueryDataAvailable(request.Get(), &available)) fail();
       if (available == 0) break;
       DWORD count = 0;
-      if (!WinHttpReadData(request.Get(), buffer.data(), std::min(wanted, available), &count)) fail();
+      if (!WinHttpReadData(request.Get(), buffer.data(), std::min(wanted, available), &count))
+        fail();
       if (count == 0) break;
       if (!body.Append(buffer.data(), count)) RaiseTooLarge(parsed, options.maxBytes);
     }
