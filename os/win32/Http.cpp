@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "os/HttpTransfer.h"
 #include "os/SystemError.h"
@@ -119,10 +120,11 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
         if (!body.Announce(length)) RaiseTooLarge(parsed, options.maxBytes);
       }
     }
-    char buffer[65536];
+    // Large reads: under Wine every read is a round trip through the system's client.
+    std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
       // The system's client reads on past the announced length when the server sends more.
-      DWORD wanted = sizeof buffer;
+      auto wanted = static_cast<DWORD>(buffer.size());
       if (announced) {
         wanted = static_cast<DWORD>(std::min<std::uint64_t>(wanted, length - body.Size()));
       }
@@ -136,9 +138,10 @@ std::string HttpGet(const std::string& url, const HttpGetOptions& options) {
       if (!WinHttpQueryDataAvailable(request.Get(), &available)) fail();
       if (available == 0) break;
       DWORD count = 0;
-      if (!WinHttpReadData(request.Get(), buffer, std::min(wanted, available), &count)) fail();
+      if (!WinHttpReadData(request.Get(), buffer.data(), std::min(wanted, available), &count))
+        fail();
       if (count == 0) break;
-      if (!body.Append(buffer, count)) RaiseTooLarge(parsed, options.maxBytes);
+      if (!body.Append(buffer.data(), count)) RaiseTooLarge(parsed, options.maxBytes);
     }
   } catch (const std::bad_alloc&) {
     throw EHttpError(SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
