@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "forms/FormWindows.h"
+#include "os/Locale.h"
+#include "rtl/SysUtils.h"
+
 namespace bench {
 
 namespace {
@@ -33,6 +37,11 @@ std::string Fixed(double value, int decimals) {
 }
 
 }  // namespace
+
+void StartProgram() {
+  FormatSettings = UserFormatSettings();
+  forms::InstallFormWindows();
+}
 
 std::string_view Target() {
 #ifdef _WIN32

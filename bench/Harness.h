@@ -14,6 +14,11 @@
 
 namespace bench {
 
+// Starts the program as the conduit library starts: the texts of numbers, dates and times follow
+// the user's locale, and forms get the windows of this target (the HotSync's wait window). Every
+// benchmark calls it first.
+void StartProgram();
+
 // "linux" or "wine" (the Windows target, which runs under the emulator here).
 std::string_view Target();
 

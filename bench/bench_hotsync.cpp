@@ -218,6 +218,7 @@ int Memory(const std::string& handheld) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::StartProgram();
   const std::string handheld = bench::WorkFolder() + "/hotsync/handheld";
   fs::create_directories(handheld);
   TSimulatedSyncManager sync(handheld);

@@ -43,6 +43,7 @@ std::size_t CountLines(const bench::FileBytes& file) {
 }  // namespace
 
 int main() {
+  bench::StartProgram();
   const std::string path = bench::WorkFolder() + "/noticia.txt";
   const std::uint64_t size = bench::WriteNewsFile(path, kItems, 1);
 

@@ -130,6 +130,7 @@ void MakeDatabase(const std::string& folder, const char* name, int count,
 }  // namespace
 
 int main() {
+  bench::StartProgram();
   const std::string folder = bench::WorkFolder() + "/pdb";
   fs::remove_all(folder);
   fs::create_directories(folder);

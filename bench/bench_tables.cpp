@@ -41,6 +41,7 @@ void DefineNewsFields(ThskPalmRemoteTable& table) {
 }  // namespace
 
 int main() {
+  bench::StartProgram();
   const std::string folder = bench::WorkFolder() + "/tables";
   fs::remove_all(folder);
   fs::create_directories(folder);

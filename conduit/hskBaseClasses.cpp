@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/Locale.h"
 #include "rtl/SysUtils.h"
 
 EhskSingletonError::~EhskSingletonError() = default;

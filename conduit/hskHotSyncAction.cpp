@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/Resources.h"
 #include "rtl/Streaming.h"
 
 namespace {
@@ -153,7 +154,7 @@ bool HasText(const std::string& text) {
 }  // namespace
 
 ThskHotSyncActionForm::ThskHotSyncActionForm(TComponent* owner) : TForm(owner) {
-  ReadStoredForm(*this, StoredForm(), Classes());
+  ReadStoredForm(*this, StoredForm(), Classes(), &os::FindBitmapResource);
   FActionButtons = {RBSyncFiles, RBPCtoHH, RBHHtoPC, RBDoNothing};
 }
 

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "conduit/hskHotSyncAction.h"
+#include "os/Dialogs.h"
 #include "os/Module.h"
 #include "palmdb/hskPalmDb.h"
 #include "palmdb/hskPalmMisc.h"
@@ -13,7 +14,6 @@
 #include "palmlibs/hskHslog.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "palmlibs/hskUserData.h"
-#include "rtl/Dialogs.h"
 #include "rtl/FileNames.h"
 #include "rtl/ScopeGuard.h"
 #include "rtl/Streaming.h"

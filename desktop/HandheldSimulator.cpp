@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "rtl/ScopeGuard.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,28 +99,27 @@ bool WriteFile(const std::string& path, const TPieces& pieces) {
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
     };
-    try {
-      if (out) {
-        gathered.reserve(kWriteSize);
-        pieces([&](std::span<const std::uint8_t> piece) {
-          const bool large = piece.size() >= kLargePiece;
-          if (large || gathered.size() + piece.size() > kWriteSize) {
-            writeOut(gathered);
-            gathered.clear();
-          }
-          if (large) {
-            writeOut(piece);
-          } else {
-            gathered.insert(gathered.end(), piece.begin(), piece.end());
-          }
-        });
-        writeOut(gathered);
-        out.close();
-      }
-    } catch (...) {
+    // A failure of the pieces leaves no half-written file behind.
+    const scope_fail removeTemporary([&] {
       out.close();
       fs::remove(temporary, error);
-      throw;
+    });
+    if (out) {
+      gathered.reserve(kWriteSize);
+      pieces([&](std::span<const std::uint8_t> piece) {
+        const bool large = piece.size() >= kLargePiece;
+        if (large || gathered.size() + piece.size() > kWriteSize) {
+          writeOut(gathered);
+          gathered.clear();
+        }
+        if (large) {
+          writeOut(piece);
+        } else {
+          gathered.insert(gathered.end(), piece.begin(), piece.end());
+        }
+      });
+      writeOut(gathered);
+      out.close();
     }
     if (!out) {
       fs::remove(temporary, error);
@@ -161,10 +162,10 @@ std::string DatabaseFileName(std::string_view name) {
 THandheldSimulator::THandheldSimulator(std::string folder) : folder_(std::move(folder)) {}
 
 THandheldSimulator::~THandheldSimulator() {
-  try {
+  // A destructor reports nothing.
+  DropFailure([this] {
     if (open_) Close(open_->Handle);
-  } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor reports nothing
-  }
+  });
 }
 
 std::string THandheldSimulator::DatabasePath(std::string_view databaseName) const {

@@ -12,6 +12,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "news/IniFiles32.h"
+#include "os/Locale.h"
 #include "rtl/SysUtils.h"
 
 namespace {

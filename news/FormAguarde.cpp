@@ -1,5 +1,6 @@
 #include "news/FormAguarde.h"
 
+#include "os/Resources.h"
 #include "rtl/Streaming.h"
 
 TfrmAguarde* frmAguarde = nullptr;
@@ -89,7 +90,7 @@ const TClassRegistry& Classes() {
 }  // namespace
 
 TfrmAguarde::TfrmAguarde(TComponent* owner) : TForm(owner) {
-  ReadStoredForm(*this, StoredForm(), Classes());
+  ReadStoredForm(*this, StoredForm(), Classes(), &os::FindBitmapResource);
 }
 
 TfrmAguarde::~TfrmAguarde() = default;

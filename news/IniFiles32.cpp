@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "os/Files.h"
+#include "os/Locale.h"
 #include "rtl/SysUtils.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "os/DialogsSystem.h"
+#include "os/Module.h"
 #include "rtl/EscapedText.h"
 
 namespace os {
@@ -108,3 +109,21 @@ std::vector<MessageBoxRequest> ReadRecordedMessageBoxes(const std::string& file)
 }
 
 }  // namespace os
+
+namespace {
+
+// The application's title: the file name of this module without folder and extension.
+std::string ApplicationTitle() {
+  std::string name = os::ThisModuleFileName(260);
+  if (std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) {
+    name.erase(0, slash + 1);
+  }
+  if (std::size_t point = name.rfind('.'); point != std::string::npos) name.erase(point);
+  return name;
+}
+
+}  // namespace
+
+void ShowMessage(const std::string& text) {
+  os::ShowMessageBox({text, ApplicationTitle(), os::MessageBoxIcon::None});
+}

@@ -13,6 +13,8 @@
 // ICON is one of "none", "error", "information", "warning". In CAPTION and TEXT a backslash is
 // written "\\", a tab "\t", a line feed "\n" and a carriage return "\r"; every other byte (code
 // page 1252) is written as it is. ReadRecordedMessageBoxes reads such a file back.
+//
+// The form library's plain message box, ShowMessage, is one of these boxes.
 #pragma once
 
 #include <cstdint>
@@ -57,3 +59,8 @@ bool ParseMessageBoxLine(const std::string& line, MessageBoxRequest& request);
 std::vector<MessageBoxRequest> ReadRecordedMessageBoxes(const std::string& file);
 
 }  // namespace os
+
+// The plain message box of an application: shows `text` with the application's title (the file
+// name of the module that holds this code, without folder and extension) as caption, without an
+// icon, and returns when it is closed.
+void ShowMessage(const std::string& text);

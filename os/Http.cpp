@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "os/HttpTransfer.h"
+#include "os/Locale.h"
 
 namespace os {
 

@@ -1,4 +1,5 @@
-// The user's locale: text comparison and the formats of numbers, dates and times.
+// The user's locale: the comparison of texts without regard to letter case, and the formats of
+// numbers, dates and times.
 #pragma once
 
 #include <string>
@@ -6,18 +7,27 @@
 
 #include "rtl/SysUtils.h"
 
+// The locale-aware comparison of texts without regard to letter case, for the user's default
+// locale: below 0, 0 or above 0. On Windows the system's comparison of the current user's
+// locale; on the Linux twin the letter case of code page 1252.
+int AnsiCompareText(std::string_view a, std::string_view b);
+inline bool AnsiSameText(std::string_view a, std::string_view b) {
+  return AnsiCompareText(a, b) == 0;
+}
+// The sort key of that comparison: texts are AnsiSameText exactly when their keys are equal byte
+// for byte. A text compared with many others is keyed once, and each key is then compared or
+// hashed without asking the locale again.
+std::string AnsiSortKeyText(std::string_view text);
+
+// The settings of the user's locale, read when called. On Windows: the current user's regional
+// settings, through the locale functions. On Linux: the C library's locale that the environment
+// names for numbers (LC_ALL, LC_NUMERIC, LANG) and for dates and times (LC_ALL, LC_TIME, LANG),
+// without touching the process's own locale; a text of the locale that is not plain ASCII (the C
+// library gives it in the locale's character set, not in code page 1252) is not taken. What the
+// locale does not give keeps the value of a TFormatSettings made without values.
+TFormatSettings UserFormatSettings();
+
 namespace os {
-
-// Compares two code page 1252 texts without regard to letter case: below 0, 0 or above 0.
-int CompareTextIgnoreCase(std::string_view a, std::string_view b);
-
-// Sets the settings that the user's locale gives, read when called, and leaves the others. On
-// Windows: the current user's regional settings, through the locale functions. On Linux: the C
-// library's locale that the environment names for numbers (LC_ALL, LC_NUMERIC, LANG) and for
-// dates and times (LC_ALL, LC_TIME, LANG), without touching the process's own locale; a text of
-// the locale that is not plain ASCII (the C library gives it in the locale's character set, not
-// in code page 1252) is not taken.
-void ReadUserLocaleFormats(TFormatSettings& settings);
 
 // The formats of TFormatSettings from the two systems' notations; quoted text stays quoted.
 // A picture of the Windows locale functions: "d", "M", "y" for the date, "h" (1 to 12), "H" (0
@@ -30,10 +40,5 @@ std::string FormatFromStrftime(std::string_view format);
 // The separator of a format of TFormatSettings: its first character that is no letter, blank
 // or quoted text; `fallback` when it has none.
 char FieldSeparator(std::string_view format, char fallback);
-
-// The sort key of a text for that comparison: two texts compare equal exactly when their keys
-// are equal byte for byte. A text compared with many others is keyed once, and each key is then
-// compared or hashed without asking the locale again.
-std::string SortKeyIgnoreCase(std::string_view text);
 
 }  // namespace os

@@ -1,12 +1,15 @@
-// Values of the current user's registry. On Windows it is the system's registry; on the Linux
-// twin it is a text file standing in for it: $KVR_REGISTRY, or ~/.kvr-registry when that is not
-// set. Each key is a line "[Key\Path]", followed by its values, one per line, as
-// "Name=REG_SZ:text" or "Name=REG_DWORD:number"; key names are compared without regard to case.
+// Values of the current user's registry, and the form library's reader of them (TRegistry). On
+// Windows it is the system's registry; on the Linux twin it is a text file standing in for it:
+// $KVR_REGISTRY, or ~/.kvr-registry when that is not set. Each key is a line "[Key\Path]", followed
+// by its values, one per line, as "Name=REG_SZ:text" or "Name=REG_DWORD:number"; key names are
+// compared without regard to case.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "rtl/SysUtils.h"
 
 namespace os {
 
@@ -29,3 +32,23 @@ bool WriteCurrentUserNumber(const std::string& key, const std::string& name, std
 bool DeleteCurrentUserValue(const std::string& key, const std::string& name);
 
 }  // namespace os
+
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+  ~ERegistryException() override;
+};
+
+class TRegistry {
+ public:
+  // Opens a key of the current user for reading; false when it does not open.
+  bool OpenKeyReadOnly(const std::string& key);
+  void CloseKey() noexcept { key_.reset(); }
+
+  // A text value of the open key; empty when it is missing. A value that is not text raises
+  // ERegistryException "Invalid data type for '%s'".
+  std::string ReadString(const std::string& name) const;
+
+ private:
+  std::optional<std::string> key_;
+};

@@ -2,6 +2,7 @@
 #include <memory>
 #include <utility>
 
+#include "os/Locale.h"
 #include "palmdb/hskPalmDb.h"
 #include "rtl/ScopeGuard.h"
 

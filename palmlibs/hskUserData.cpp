@@ -1,8 +1,8 @@
 #include "palmlibs/hskUserData.h"
 
 #include "os/Module.h"
+#include "os/Registry.h"
 #include "rtl/FileNames.h"
-#include "rtl/Registry.h"
 
 TProcVarUncalled UmGetLibVersion{"UmGetLibVersion"};
 TProcVar<TUmGetUserCount> UmGetUserCount{"UmGetUserCount"};

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "rtl/Forms.h"
+#include "rtl/ScopeGuard.h"
 
 EInvalidOperation::~EInvalidOperation() = default;
 
@@ -67,7 +67,7 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::LeaveParent() {
   if (parent_ == nullptr) return;
-  if (TForm* form = GetParentForm(*this)) form->ControlRemoved(*this);
+  if (FormSite* form = GetParentFormSite(*this)) form->ControlRemoved(*this);
   parent_->RemoveControl(*this);
   parent_ = nullptr;
 }
@@ -151,13 +151,8 @@ void TControl::SetParentFont(bool value) {
 void TControl::TakeParentFont() {
   if (!parentFont_ || parent_ == nullptr) return;
   takingParentFont_ = true;
-  try {
-    font_.Assign(parent_->Font());
-  } catch (...) {
-    takingParentFont_ = false;
-    throw;
-  }
-  takingParentFont_ = false;
+  const scope_exit reset([this] { takingParentFont_ = false; });
+  font_.Assign(parent_->Font());
 }
 
 void TControl::FontChanged() {
@@ -181,7 +176,7 @@ void TControl::SetEnabled(bool value) {
 bool TControl::Showing() const noexcept {
   if (!visible_) return false;
   if (parent_ != nullptr) return parent_->Showing();
-  return dynamic_cast<const TForm*>(this) != nullptr;
+  return dynamic_cast<const FormSite*>(this) != nullptr;
 }
 
 bool TControl::EnabledInParents() const noexcept {
@@ -201,7 +196,7 @@ void TControl::Loaded() {
 }
 
 void TControl::Changed(TControlChange what) {
-  if (TForm* form = GetParentForm(*this)) form->ControlChanged(*this, what);
+  if (FormSite* form = GetParentFormSite(*this)) form->ControlChanged(*this, what);
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -275,8 +270,8 @@ void TWinControl::ChildrenTakeColor() {
   }
 }
 
-TForm* GetParentForm(const TControl& control) noexcept {
+FormSite* GetParentFormSite(const TControl& control) noexcept {
   const TControl* top = &control;
   while (top->Parent() != nullptr) top = top->Parent();
-  return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+  return dynamic_cast<FormSite*>(const_cast<TControl*>(top));
 }

@@ -43,8 +43,25 @@ enum class TControlChange : std::uint8_t {
   Parent,  // the control was put into a parent
 };
 
+class TControl;
 class TWinControl;
 class TForm;
+
+// What the form at the top of a control's parents is to the control: the one told when the
+// control changes or leaves it, and the holder of the modal result that a button gives it. TForm
+// (rtl/Forms.h) is the one implementation; controls know their form only through this.
+class FormSite {
+ public:
+  virtual void ControlChanged(TControl& control, TControlChange what) = 0;
+  virtual void ControlRemoved(TControl& control) = 0;
+  virtual void SetModalResult(TModalResult value) noexcept = 0;
+
+ protected:
+  FormSite() = default;
+  FormSite(const FormSite&) = default;
+  FormSite& operator=(const FormSite&) = default;
+  ~FormSite() = default;
+};
 
 // Something a form shows: a position and size within its parent, a caption, a font and colour
 // (taken from the parent while ParentFont and ParentColor hold), visibility and enabled state.
@@ -174,6 +191,6 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
 };
 
-// The form a control stands on: its parent, or its parent's parent, that is a form; the
-// control itself when it is a form; null when there is none.
-TForm* GetParentForm(const TControl& control) noexcept;
+// The form a control stands on, as its site: the control at the top of its parents when that is a
+// form (the control itself when it is one); null when there is none.
+FormSite* GetParentFormSite(const TControl& control) noexcept;

@@ -3,12 +3,69 @@
 #include <array>
 #include <utility>
 
-#include "os/Forms.h"
 #include "rtl/ExtCtrls.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/StdCtrls.h"
 #include "rtl/Streaming.h"
 
 namespace {
+
+FormWindowFactory& WindowFactory() {
+  static FormWindowFactory factory;
+  return factory;
+}
+
+FormObserver& Observer() {
+  static FormObserver observer;
+  return observer;
+}
+
+ModalFormHook& ModalHook() {
+  static ModalFormHook hook;
+  return hook;
+}
+
+void NotifyFormObserver(const FormEvent& event) {
+  if (Observer()) Observer()(event);
+}
+
+// The window of a form when the program gave forms none: nothing on the screen; a modal form is
+// answered by the modal form hook, which clicks the objects as a user would click the controls.
+class HeadlessFormWindow final : public FormWindow {
+ public:
+  explicit HeadlessFormWindow(TForm& form) : form_(form) {}
+
+  void Show() override {}
+  void Hide() override {}
+
+  void RunModal() override {
+    RunModalFormHook(form_);
+    if (form_.ModalResult() == mrNone) form_.Close();
+  }
+
+  void Changed(TControl& /*control*/, TControlChange /*what*/) override {}
+  void Removed(TControl& /*control*/) override {}
+
+  bool Click(TControl& control) override {
+    auto* button = dynamic_cast<TButtonControl*>(&control);
+    if (button == nullptr || !button->Showing() || !button->EnabledInParents()) return false;
+    button->UserClick();
+    return true;
+  }
+
+  bool SaveImage(const std::string& /*fileName*/) override { return false; }
+  bool LayOutLabel(const TLabel& /*label*/, LabelLayout& /*layout*/) override { return false; }
+
+ private:
+  TForm& form_;
+};
+
+std::unique_ptr<FormWindow> MakeFormWindow(TForm& form) {
+  std::unique_ptr<FormWindow> window;
+  if (const FormWindowFactory& factory = WindowFactory()) window = factory(form);
+  if (!window) window = std::make_unique<HeadlessFormWindow>(form);
+  return window;
+}
 
 constexpr std::array<std::pair<const char*, TFormBorderStyle>, 4> kBorderStyles{{
     {"bsNone", TFormBorderStyle::bsNone},
@@ -98,11 +155,12 @@ TClassRegistry MakeFormClasses() {
       .Property("Checked", &TRadioButton::SetChecked);
   r.Add<TGroupBox>("TGroupBox", "TWinControl");
 
-  // The picture is stored as the name of a bitmap resource of the module.
+  // The picture is stored as the name of a bitmap resource of the module that the reading is
+  // given.
   r.Add<TImage>("TImage", "TControl")
       .Property("AutoSize", &TImage::SetAutoSize)
-      .Property("Picture", [](TImage& i, const TStoredValue& v) {
-        i.Picture().LoadFromResourceName(v.AsText());
+      .Property("Picture", [](TImage& i, const TStoredValue& v, TReader& reader) {
+        i.Picture().LoadFromResourceName(reader.Resources(), v.AsText());
       });
   return r;
 }
@@ -121,14 +179,36 @@ bool IdentToPosition(std::string_view ident, TPosition& position) {
   return FindIdent(kPositions, ident, position);
 }
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), window_(os::CreateFormWindow(*this)) {
+FormWindow::~FormWindow() = default;
+
+void SetFormWindowFactory(FormWindowFactory factory) {
+  WindowFactory() = std::move(factory);
+}
+
+void SetFormObserver(FormObserver observer) {
+  Observer() = std::move(observer);
+}
+
+void SetModalFormHook(ModalFormHook hook) {
+  ModalHook() = std::move(hook);
+}
+
+bool RunModalFormHook(TForm& form) {
+  if (!ModalHook()) return false;
+  // A copy: the hook may replace itself while it runs.
+  ModalFormHook hook = ModalHook();
+  hook(form);
+  return true;
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), window_(MakeFormWindow(*this)) {
   visible_ = false;
   parentFont_ = false;
   parentColor_ = false;
 }
 
 TForm::~TForm() {
-  os::NotifyFormObserver({os::FormEventKind::Freed, this, this, {}});
+  NotifyFormObserver({FormEventKind::Freed, this, this, {}});
   window_.reset();
 }
 
@@ -147,10 +227,10 @@ void TForm::SetVisible(bool value) {
   if (value) {
     DoShow();
     window_->Show();
-    os::NotifyFormObserver({os::FormEventKind::Shown, this, this, {}});
+    NotifyFormObserver({FormEventKind::Shown, this, this, {}});
   } else {
     window_->Hide();
-    os::NotifyFormObserver({os::FormEventKind::Hidden, this, this, {}});
+    NotifyFormObserver({FormEventKind::Hidden, this, this, {}});
   }
 }
 
@@ -163,15 +243,13 @@ TModalResult TForm::ShowModal() {
     modal_ = false;
     visible_ = false;
     window_->Hide();
-    os::NotifyFormObserver({os::FormEventKind::Hidden, this, this, {}});
+    NotifyFormObserver({FormEventKind::Hidden, this, this, {}});
   };
-  try {
+  {
+    const scope_fail ended(end);
     DoShow();
-    os::NotifyFormObserver({os::FormEventKind::ShownModal, this, this, {}});
+    NotifyFormObserver({FormEventKind::ShownModal, this, this, {}});
     window_->RunModal();
-  } catch (...) {
-    end();
-    throw;
   }
   end();
   return modalResult_;
@@ -193,7 +271,7 @@ void TForm::ControlChanged(TControl& control, TControlChange what) {
   if (!window_) return;
   window_->Changed(control, what);
   if (what == TControlChange::Text && !IsLoading() && !control.IsLoading()) {
-    os::NotifyFormObserver({os::FormEventKind::TextChanged, this, &control, control.Caption()});
+    NotifyFormObserver({FormEventKind::TextChanged, this, &control, control.Caption()});
   }
 }
 
@@ -204,6 +282,24 @@ void TForm::ControlRemoved(TControl& control) {
 const TClassRegistry& FormClasses() {
   static const TClassRegistry registry = MakeFormClasses();
   return registry;
+}
+
+TForm* GetParentForm(const TControl& control) noexcept {
+  return dynamic_cast<TForm*>(GetParentFormSite(control));
+}
+
+bool ClickControl(TControl& control) {
+  TForm* form = GetParentForm(control);
+  return form != nullptr && form->Window().Click(control);
+}
+
+bool SaveFormImage(TForm& form, const std::string& fileName) {
+  return form.Window().SaveImage(fileName);
+}
+
+bool LayOutLabelText(const TLabel& label, LabelLayout& layout) {
+  TForm* form = GetParentForm(label);
+  return form != nullptr && form->Window().LayOutLabel(label, layout);
 }
 
 TApplication::~TApplication() = default;

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "os/Resources.h"
-
 EInvalidGraphic::~EInvalidGraphic() = default;
 EResNotFound::~EResNotFound() = default;
 
@@ -142,8 +140,8 @@ void TBitmap::LoadFromDib(std::string_view dib) {
   stride_ = stride;
 }
 
-void TBitmap::LoadFromResourceName(const std::string& name) {
-  std::string_view dib = os::FindBitmapResource(name);
+void TBitmap::LoadFromResourceName(TBitmapResources resources, const std::string& name) {
+  std::string_view dib = resources != nullptr ? resources(name) : std::string_view();
   if (dib.empty()) throw EResNotFound(Format("Resource %s not found", {name}));
   LoadFromDib(dib);
 }
@@ -161,7 +159,7 @@ TColor TBitmap::Pixel(std::int32_t x, std::int32_t y) const {
 
 TPicture::~TPicture() = default;
 
-void TPicture::LoadFromResourceName(const std::string& name) {
-  bitmap_.LoadFromResourceName(name);
+void TPicture::LoadFromResourceName(TBitmapResources resources, const std::string& name) {
+  bitmap_.LoadFromResourceName(resources, name);
   if (OnChange) OnChange();
 }

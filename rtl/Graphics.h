@@ -104,9 +104,9 @@ class TBitmap : public TPersistent {
   // Takes a packed bitmap; one that is not a valid uncompressed 24- or 32-bit bitmap raises
   // EInvalidGraphic and leaves the bitmap as it was.
   void LoadFromDib(std::string_view dib);
-  // Loads the bitmap resource of that name from the module that holds this code; raises
-  // EResNotFound when there is none.
-  void LoadFromResourceName(const std::string& name);
+  // Loads the bitmap resource of that name from a module's resources; raises EResNotFound when
+  // they hold none (and when there are no resources at all).
+  void LoadFromResourceName(TBitmapResources resources, const std::string& name);
 
   // The colour of a pixel, (0, 0) at the top left.
   TColor Pixel(std::int32_t x, std::int32_t y) const;
@@ -131,7 +131,8 @@ class TPicture : public TPersistent {
   std::int32_t Width() const noexcept { return bitmap_.Width(); }
   std::int32_t Height() const noexcept { return bitmap_.Height(); }
 
-  void LoadFromResourceName(const std::string& name);
+  // As TBitmap::LoadFromResourceName.
+  void LoadFromResourceName(TBitmapResources resources, const std::string& name);
 
   std::function<void()> OnChange;
 

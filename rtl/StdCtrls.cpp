@@ -1,7 +1,5 @@
 #include "rtl/StdCtrls.h"
 
-#include "rtl/Forms.h"
-
 TLabel::TLabel(TComponent* owner) : TControl(owner) {}
 TLabel::~TLabel() = default;
 
@@ -39,7 +37,7 @@ void TButton::SetDefault(bool value) {
 
 void TButton::Click() {
   if (modalResult_ != mrNone) {
-    if (TForm* form = GetParentForm(*this)) form->SetModalResult(modalResult_);
+    if (FormSite* form = GetParentFormSite(*this)) form->SetModalResult(modalResult_);
   }
   TButtonControl::Click();
 }

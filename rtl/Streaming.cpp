@@ -79,8 +79,8 @@ const TClassRegistry& ComponentClasses() {
   return registry;
 }
 
-TReader::TReader(TComponent& root, const TClassRegistry& registry)
-    : root_(root), registry_(registry) {}
+TReader::TReader(TComponent& root, const TClassRegistry& registry, TBitmapResources resources)
+    : root_(root), registry_(registry), resources_(resources) {}
 
 void TReader::Read(const TStoredObject& form) {
   rootClass_ = &FindClass(form.ClassName);
@@ -104,7 +104,7 @@ void TReader::ReadObject(TComponent& container, const TStreamedClass& containerC
         Format("Error reading %s: the class %s cannot be created", {object.Name, cls.Name()}));
   }
   for (int i = 0; i < root_.ComponentCount(); ++i) {
-    if (!object.Name.empty() && AnsiSameText(root_.Components(i)->Name(), object.Name)) {
+    if (!object.Name.empty() && SameText(root_.Components(i)->Name(), object.Name)) {
       throw EReadError(Format("A component named %s already exists", {object.Name}));
     }
   }
@@ -248,6 +248,7 @@ TStoredCollectionTarget StoredCollection(TCollection& collection, std::string it
                                  [&collection] { collection.EndUpdate(); }};
 }
 
-void ReadStoredForm(TComponent& root, const TStoredObject& form, const TClassRegistry& registry) {
-  TReader(root, registry).Read(form);
+void ReadStoredForm(TComponent& root, const TStoredObject& form, const TClassRegistry& registry,
+                    TBitmapResources resources) {
+  TReader(root, registry, resources).Read(form);
 }

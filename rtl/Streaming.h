@@ -6,10 +6,11 @@
 // existing root object: it creates the owned components (the class registry gives a factory per
 // class name), marks them loading, sets every property through its setter in stored order,
 // fills collections inside one update bracket, wires events to the root's methods by name, and
-// finally gives the root and every created component Loaded. A failure of any step, a setter's
-// own exception among them, ends the reading with that exception after the components created
-// so far have been freed; what cannot be read at all (an unknown class, property or method, a
-// value of the wrong kind) raises EReadError.
+// finally gives the root and every created component Loaded. A property that names a resource
+// (a picture) is looked up in the bitmap resources that the caller passes. A failure of any step, a
+// setter's own exception among them, ends the reading with that exception after the components
+// created so far have been freed; what cannot be read at all (an unknown class, property or method,
+// a value of the wrong kind) raises EReadError.
 #pragma once
 
 #include <any>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "rtl/Classes.h"
+#include "rtl/System.h"
 
 // The kinds of stored values besides integers, texts and Booleans.
 struct TStoredIdent {  // an identifier: an enumeration value, a colour or constant by name
@@ -281,6 +283,17 @@ class TClassBuilder {
     return *this;
   }
 
+  // The same for a property that needs what the reading was given (the bitmap resources).
+  TClassBuilder& Property(std::string name,
+                          std::function<void(T&, const TStoredValue&, TReader&)> set) {
+    const char* cls = entry_.Name().c_str();
+    entry_.properties[std::move(name)].set =
+        [set = std::move(set), cls](TObject& target, const TStoredValue& value, TReader& reader) {
+          set(streaming_detail::Cast<T>(target, cls), value, reader);
+        };
+    return *this;
+  }
+
   // An object that T holds, whose own properties are stored as "name.property".
   TClassBuilder& Object(std::string name, std::string className,
                         std::function<TPersistent&(T&)> get) {
@@ -391,10 +404,13 @@ const TClassRegistry& ComponentClasses();
 // The reading of one stored form into its root.
 class TReader {
  public:
-  TReader(TComponent& root, const TClassRegistry& registry);
+  // `resources`: where the resources that stored properties name are looked up; null for none.
+  TReader(TComponent& root, const TClassRegistry& registry, TBitmapResources resources = nullptr);
 
   // Applies the description; see the top of this file.
   void Read(const TStoredObject& form);
+
+  TBitmapResources Resources() const noexcept { return resources_; }
 
   // The root's method that a stored handler names, as an event of type Event. Raises
   // EReadError when the root has no method of that name or it does not fit the event.
@@ -425,6 +441,7 @@ class TReader {
 
   TComponent& root_;
   const TClassRegistry& registry_;
+  TBitmapResources resources_;
   const TStreamedClass* rootClass_ = nullptr;
   std::vector<TComponent*> created_;
   std::vector<const TStreamedClass::FieldBinder*> boundFields_;
@@ -441,5 +458,6 @@ TClassBuilder<T>& TClassBuilder<T>::Event(std::string name, E T::*member) {
   return *this;
 }
 
-// Reads a stored form into its root object.
-void ReadStoredForm(TComponent& root, const TStoredObject& form, const TClassRegistry& registry);
+// Reads a stored form into its root object; `resources` as for TReader.
+void ReadStoredForm(TComponent& root, const TStoredObject& form, const TClassRegistry& registry,
+                    TBitmapResources resources = nullptr);

@@ -2,13 +2,12 @@
 // settings; its date-time values are in rtl/SysUtilsDateTime.cpp.
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
-
-#include "os/Locale.h"
 
 Exception::~Exception() = default;
 EAbort::~EAbort() = default;
@@ -249,12 +248,10 @@ std::int64_t StrToInt64(std::string_view text) {
   return value;
 }
 
-int AnsiCompareText(std::string_view a, std::string_view b) {
-  return os::CompareTextIgnoreCase(a, b);
-}
-
-std::string AnsiSortKeyText(std::string_view text) {
-  return os::SortKeyIgnoreCase(text);
+bool SameText(std::string_view a, std::string_view b) noexcept {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 void AssertFailed(std::string_view message, std::string_view file, int line) {
@@ -264,13 +261,7 @@ void AssertFailed(std::string_view message, std::string_view file, int line) {
   throw EAssertionFailed(Format("%s (%s, line %d)", {message, file, line}));
 }
 
-TFormatSettings UserFormatSettings() {
-  TFormatSettings settings;
-  os::ReadUserLocaleFormats(settings);
-  return settings;
-}
-
-TFormatSettings FormatSettings = UserFormatSettings();
+TFormatSettings FormatSettings;
 
 // ---- Floating point ---------------------------------------------------------------------------
 

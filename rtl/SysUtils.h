@@ -143,14 +143,10 @@ struct TFormatSettings {
   bool operator==(const TFormatSettings&) const = default;
 };
 
-// The settings of the user's locale, read when called: on Windows the current user's regional
-// settings, on Linux the C library's locale that the environment names (LC_ALL, LC_NUMERIC and
-// LC_TIME, LANG). What the locale does not give keeps the value of a TFormatSettings made
-// without values.
-TFormatSettings UserFormatSettings();
-
-// The settings every conversion below uses: those of the user's locale when the library loads;
-// a program or a test may change them at any time.
+// The settings every conversion below uses. They start as those of the C locale (a
+// TFormatSettings made without values); the program or library that is started sets them from
+// the user's locale before anything else runs (UserFormatSettings, os/Locale.h), and a test may
+// change them at any time.
 extern TFormatSettings FormatSettings;
 
 // Floating point: the general format with at most 15 significant digits and the decimal
@@ -201,14 +197,9 @@ TDateTime StrToTime(std::string_view text);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToDateTime(std::string_view text);
 
-// The locale-aware comparison of texts without regard to letter case, for the user's default
-// locale: below 0, 0 or above 0.
-int AnsiCompareText(std::string_view a, std::string_view b);
-inline bool AnsiSameText(std::string_view a, std::string_view b) {
-  return AnsiCompareText(a, b) == 0;
-}
-// The sort key of that comparison: texts are AnsiSameText exactly when their keys are equal.
-std::string AnsiSortKeyText(std::string_view text);
+// Compares two texts without regard to the letter case of the ASCII letters; other bytes must be
+// equal.
+bool SameText(std::string_view a, std::string_view b) noexcept;
 
 // Fails an assertion: raises EAssertionFailed "%s (%s, line %d)".
 [[noreturn]] void AssertFailed(std::string_view message, std::string_view file, int line);

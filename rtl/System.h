@@ -1,4 +1,5 @@
-// Sets of the members of a small enumeration, held in one byte: bit n for the member of ordinal n.
+// Sets of the members of a small enumeration, the look-up of identifiers, and the look-up of a
+// module's bitmap resources.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+// Sets of the members of a small enumeration, held in one byte: bit n for the member of ordinal n.
 template <typename E>
 requires std::is_enum_v<E>
 class TSet {
@@ -53,3 +55,10 @@ bool FindIdent(const Table& table, std::string_view ident, T& value) {
   }
   return false;
 }
+
+// The bitmap resources built into a module, looked up by name (without regard to letter case):
+// the packed bitmap of that name (its info header, colour table and pixels), empty when the
+// module holds none. The run-time layer knows no module: whoever loads a picture by its resource
+// name passes the look-up of the module that holds the picture (the operating-system layer gives
+// that of the module holding the code).
+using TBitmapResources = std::string_view (*)(std::string_view name);

@@ -5,12 +5,12 @@
 #   scripts/test.sh --help
 #
 # Installs what is missing (scripts/setup.sh), checks the layout of the C++ sources against
-# .clang-format, then builds and tests, each stage after the other: the Linux twin natively
-# (build/linux) and under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), each fuzz
-# harness for 30 seconds (scripts/fuzz.sh, build/fuzz), and the Windows target under Wine, on a
-# virtual display (build/win32, its tests in the Wine prefix build/win32/wineprefix). The
-# Windows tests make the package CondKavoraVuzoz-<version>-win32.zip and run against what it
-# holds.
+# .clang-format and their includes against the layers (scripts/check-layers.py), then builds and
+# tests, each stage after the other: the Linux twin natively (build/linux) and under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), each fuzz harness for 30 seconds
+# (scripts/fuzz.sh, build/fuzz), and the Windows target under Wine, on a virtual display
+# (build/win32, its tests in the Wine prefix build/win32/wineprefix). The Windows tests make the
+# package CondKavoraVuzoz-<version>-win32.zip and run against what it holds.
 #
 #   --jobs N   builds and tests N at a time (all processors by default)
 set -euo pipefail
@@ -53,6 +53,11 @@ stage_format() {
     \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r clang-format --dry-run -Werror
 }
 
+stage_layers() {
+  echo "== Includes against the layers"
+  python3 scripts/check-layers.py
+}
+
 stage_linux() {
   echo "== Linux"
   build build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -83,6 +88,7 @@ stage_windows() {
 
 stage_setup
 stage_format
+stage_layers
 stage_linux
 stage_asan
 stage_fuzz

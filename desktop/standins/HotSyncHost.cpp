@@ -12,8 +12,9 @@
 #include "desktop/HandheldSimulator.h"
 #include "desktop/PdbFile.h"
 #include "desktop/standins/Terminal.h"
-#include "os/Forms.h"
+#include "forms/FormWindows.h"
 #include "os/Library.h"
+#include "os/Locale.h"
 #include "os/Module.h"
 #include "os/Registry.h"
 #include "rtl/CallingConvention.h"
@@ -420,7 +421,7 @@ bool THotSyncHost::RunConduit(const TPalmDesktop& desktop, const TDesktopUser& u
     progressOut = nullptr;
     out_ << "  OpenConduit answered " << AnswerText(TAnswerKind::Conduit, result);
     // Under Wine without a display no window can be made, and a conduit that shows one fails.
-    if (result != 0 && !os::WindowsCanBeShown()) {
+    if (result != 0 && !forms::WindowsCanBeShown()) {
       out_ << ": no window can be shown here, there is no display (under Wine set DISPLAY, or "
               "run scripts/hotsync-wine, which starts a virtual display)";
     }

@@ -8,6 +8,8 @@
 
 #include "desktop/standins/HotSyncHost.h"
 #include "desktop/standins/Terminal.h"
+#include "os/Locale.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -238,6 +240,8 @@ bool Run(const TCommand& command, const TArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The texts of numbers, dates and times follow the user's locale, as in the conduit library.
+  FormatSettings = UserFormatSettings();
   // Lines of this program and of the libraries it loads reach the terminal in the order written.
   std::cout << std::unitbuf;
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-namespace os {
-
 namespace {
 
 // Upper case of a code page 1252 character: ASCII letters, the accented letters from 0xE0 to
@@ -62,18 +60,19 @@ class TLocale {
 
 }  // namespace
 
-void ReadUserLocaleFormats(TFormatSettings& settings) {
+TFormatSettings UserFormatSettings() {
+  TFormatSettings settings;
   TLocale numeric(LC_NUMERIC_MASK);
   if (numeric.Available()) {
     std::string radix = numeric.Item(RADIXCHAR);
     if (radix.size() == 1) settings.DecimalSeparator = radix[0];
   }
   TLocale time(LC_TIME_MASK);
-  if (!time.Available()) return;
+  if (!time.Available()) return settings;
   std::string date = time.Item(D_FMT);
   if (!date.empty()) {
-    settings.ShortDateFormat = FormatFromStrftime(date);
-    settings.DateSeparator = FieldSeparator(settings.ShortDateFormat, settings.DateSeparator);
+    settings.ShortDateFormat = os::FormatFromStrftime(date);
+    settings.DateSeparator = os::FieldSeparator(settings.ShortDateFormat, settings.DateSeparator);
   }
   std::string clock = time.Item(T_FMT);
   // "%r" is the locale's own time of a 12-hour clock.
@@ -83,16 +82,17 @@ void ReadUserLocaleFormats(TFormatSettings& settings) {
     clock.replace(at, 2, twelveHours);
   }
   if (!clock.empty()) {
-    settings.LongTimeFormat = FormatFromStrftime(clock);
-    settings.TimeSeparator = FieldSeparator(settings.LongTimeFormat, settings.TimeSeparator);
+    settings.LongTimeFormat = os::FormatFromStrftime(clock);
+    settings.TimeSeparator = os::FieldSeparator(settings.LongTimeFormat, settings.TimeSeparator);
   }
   std::string am = time.Item(AM_STR);
   std::string pm = time.Item(PM_STR);
   if (!am.empty()) settings.TimeAMString = am;
   if (!pm.empty()) settings.TimePMString = pm;
+  return settings;
 }
 
-int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+int AnsiCompareText(std::string_view a, std::string_view b) {
   std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
     int ca = Upper(static_cast<unsigned char>(a[i]));
@@ -105,11 +105,9 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 
 // The comparison above is that of the upper-case texts byte by byte, so the upper-case text is
 // its key.
-std::string SortKeyIgnoreCase(std::string_view text) {
+std::string AnsiSortKeyText(std::string_view text) {
   std::string key(text.size(), '\0');
   std::transform(text.begin(), text.end(), key.begin(),
                  [](char c) { return static_cast<char>(Upper(static_cast<unsigned char>(c))); });
   return key;
 }
-
-}  // namespace os

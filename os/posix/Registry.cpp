@@ -34,7 +34,7 @@ std::vector<std::string> ReadLines(const std::string& file) {
 
 bool IsKeyLine(std::string_view line, std::string_view key) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']' &&
-         CompareTextIgnoreCase(line.substr(1, line.size() - 2), key) == 0;
+         AnsiCompareText(line.substr(1, line.size() - 2), key) == 0;
 }
 
 // The name of a value line, or nothing for a line that holds no value.
@@ -58,7 +58,7 @@ std::optional<RegistryValue> ReadCurrentUserValue(const std::string& key, const 
       continue;
     }
     auto valueName = ValueName(line);
-    if (!inKey || !valueName || CompareTextIgnoreCase(*valueName, name) != 0) continue;
+    if (!inKey || !valueName || AnsiCompareText(*valueName, name) != 0) continue;
     std::string_view data = std::string_view(line).substr(valueName->size() + 1);
     constexpr std::string_view kText = "REG_SZ:";
     if (data.substr(0, kText.size()) == kText) {
@@ -91,7 +91,7 @@ bool ChangeValue(const std::string& key, const std::string& name, const std::str
     std::size_t j = i + 1;
     for (; j < lines.size() && (lines[j].empty() || lines[j].front() != '['); ++j) {
       auto valueName = ValueName(lines[j]);
-      if (valueName && CompareTextIgnoreCase(*valueName, name) == 0) {
+      if (valueName && AnsiCompareText(*valueName, name) == 0) {
         if (entry.empty()) {
           lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
         } else {

@@ -9,8 +9,6 @@
 #include "os/SystemError.h"
 #include "rtl/SysUtils.h"
 
-namespace os {
-
 namespace {
 
 // A setting of the current user's locale, empty when there is none.
@@ -22,7 +20,7 @@ std::string LocaleText(LCTYPE type) {
 
 }  // namespace
 
-int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+int AnsiCompareText(std::string_view a, std::string_view b) {
   // An empty view may hold no address, which the system function refuses.
   const char* textA = a.empty() ? "" : a.data();
   const char* textB = b.empty() ? "" : b.data();
@@ -37,7 +35,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   return result - CSTR_EQUAL;
 }
 
-void ReadUserLocaleFormats(TFormatSettings& settings) {
+TFormatSettings UserFormatSettings() {
+  TFormatSettings settings;
   for (auto [type, separator] :
        {std::pair<LCTYPE, char*>{LOCALE_SDECIMAL, &settings.DecimalSeparator},
         {LOCALE_SDATE, &settings.DateSeparator},
@@ -46,18 +45,19 @@ void ReadUserLocaleFormats(TFormatSettings& settings) {
     if (text.size() == 1) *separator = text[0];
   }
   std::string date = LocaleText(LOCALE_SSHORTDATE);
-  if (!date.empty()) settings.ShortDateFormat = FormatFromPicture(date);
+  if (!date.empty()) settings.ShortDateFormat = os::FormatFromPicture(date);
   std::string time = LocaleText(LOCALE_STIMEFORMAT);
-  if (!time.empty()) settings.LongTimeFormat = FormatFromPicture(time);
+  if (!time.empty()) settings.LongTimeFormat = os::FormatFromPicture(time);
   std::string am = LocaleText(LOCALE_S1159);
   std::string pm = LocaleText(LOCALE_S2359);
   if (!am.empty()) settings.TimeAMString = am;
   if (!pm.empty()) settings.TimePMString = pm;
+  return settings;
 }
 
 // The locale's sort key with the same flag as the comparison: keys compared byte by byte order
 // and match texts as CompareStringA does.
-std::string SortKeyIgnoreCase(std::string_view text) {
+std::string AnsiSortKeyText(std::string_view text) {
   constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
   // A source length of 0 is refused: the empty text is given as a terminated one instead.
   const char* source = text.empty() ? "" : text.data();
@@ -76,9 +76,7 @@ std::string SortKeyIgnoreCase(std::string_view text) {
       length = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, source, size, key.data(), length);
     }
   }
-  if (length == 0) throw EOSError(SystemErrorText(static_cast<int>(GetLastError())));
+  if (length == 0) throw EOSError(os::SystemErrorText(static_cast<int>(GetLastError())));
   key.resize(static_cast<std::size_t>(length));
   return key;
 }
-
-}  // namespace os

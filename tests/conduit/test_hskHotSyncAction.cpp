@@ -12,8 +12,9 @@
 
 #include "conduit/hskHotSyncAction.h"
 #include "conduit/hskPalmComp.h"
-#include "os/Forms.h"
+#include "forms/FormWindows.h"
 #include "os/Module.h"
+#include "rtl/Forms.h"
 #include "tests/support/FormRecorder.h"
 
 namespace {
@@ -27,14 +28,14 @@ std::string BuildFolderFile(const std::string& name) {
 class ModalAnswer {
  public:
   explicit ModalAnswer(std::function<void(ThskHotSyncActionForm&)> answer) {
-    os::SetModalFormHook([this, answer = std::move(answer)](TForm& form) {
+    SetModalFormHook([this, answer = std::move(answer)](TForm& form) {
       ++shown;
       auto* dialog = dynamic_cast<ThskHotSyncActionForm*>(&form);
       ASSERT_NE(dialog, nullptr);
       answer(*dialog);
     });
   }
-  ~ModalAnswer() { os::SetModalFormHook(nullptr); }
+  ~ModalAnswer() { SetModalFormHook(nullptr); }
   ModalAnswer(const ModalAnswer&) = delete;
   ModalAnswer& operator=(const ModalAnswer&) = delete;
 
@@ -43,7 +44,7 @@ class ModalAnswer {
 
 void Click(TControl* control) {
   ASSERT_NE(control, nullptr);
-  EXPECT_TRUE(os::ClickControl(*control)) << control->Name();
+  EXPECT_TRUE(ClickControl(*control)) << control->Name();
 }
 
 std::tuple<int, int, int, int> Bounds(const TControl* control) {
@@ -292,7 +293,7 @@ TEST(HotSyncActionDialog, AnAssignedButtonEventShowsItsButton) {
     EXPECT_EQ(form.BtnAbout->Caption(), "About");
     EXPECT_EQ(form.BtnAbout->Top(), 196);
     EXPECT_FALSE(form.BtnData->Visible());
-    EXPECT_FALSE(os::ClickControl(*form.BtnData));
+    EXPECT_FALSE(ClickControl(*form.BtnData));
     Click(form.BtnAbout);
     EXPECT_EQ(form.ModalResult(), mrNone);
     Click(form.BtnCancel);
@@ -325,7 +326,7 @@ TEST(HotSyncActionDialog, AnActionIndexOutsideTheFourFailsAndFreesTheForm) {
     EXPECT_EQ(e.Message(), "Invalid index to ActionEnabled property");
   }
   EXPECT_EQ(answer.shown, 0);
-  EXPECT_EQ(recorder.Count(os::FormEventKind::Freed, "hskHotSyncActionForm"), 1);
+  EXPECT_EQ(recorder.Count(FormEventKind::Freed, "hskHotSyncActionForm"), 1);
 }
 
 TEST_F(ConfigurationTest, CfgConduitChecksItsArgumentsInOrder) {
@@ -506,16 +507,16 @@ TEST_F(ConfigurationTest, UserChoosesHandheldOverwritesDesktopAsDefault) {
     EXPECT_TRUE(form.RBHHtoPC->Checked());
     EXPECT_FALSE(form.RBSyncFiles->Checked());
     EXPECT_TRUE(form.CBSetAsDefault->Checked());
-    saved = os::SaveFormImage(form, BuildFolderFile("hotsync-action-dialog.bmp"));
+    saved = SaveFormImage(form, BuildFolderFile("hotsync-action-dialog.bmp"));
     Click(form.BtnOk);
   });
   ThskCfgConduitInfo info = HostRecord(0);
   std::uint32_t size = 352;
   EXPECT_EQ(CfgConduit(0, &info, &size), 0);
   EXPECT_EQ(answer.shown, 1);
-  EXPECT_EQ(saved, os::kFormsHaveWindows);
+  EXPECT_EQ(saved, forms::kFormsHaveWindows);
   EXPECT_EQ(info.NewSyncType, 2);
   EXPECT_EQ(info.SyncPreference, 1);
-  EXPECT_EQ(recorder.Count(os::FormEventKind::ShownModal, "hskHotSyncActionForm"), 1);
-  EXPECT_EQ(recorder.Count(os::FormEventKind::Freed, "hskHotSyncActionForm"), 1);
+  EXPECT_EQ(recorder.Count(FormEventKind::ShownModal, "hskHotSyncActionForm"), 1);
+  EXPECT_EQ(recorder.Count(FormEventKind::Freed, "hskHotSyncActionForm"), 1);
 }

@@ -23,7 +23,6 @@
 #include "news/FormAguarde.h"
 #include "os/Dialogs.h"
 #include "os/Files.h"
-#include "os/Forms.h"
 #include "os/Module.h"
 #include "rtl/FileNames.h"
 #include "rtl/Forms.h"
@@ -198,11 +197,11 @@ class HotSyncTest : public ::testing::Test {
     EXPECT_EQ(sync_.Handheld().OpenDatabaseCount(), 0u);
     EXPECT_FALSE(sync_.Handheld().ConduitRegistered());
     EXPECT_EQ(WindowsShown(), 1);
-    EXPECT_EQ(forms_.Count(os::FormEventKind::Freed, "frmAguarde"), 1);
+    EXPECT_EQ(forms_.Count(FormEventKind::Freed, "frmAguarde"), 1);
   }
 
   std::vector<std::string> Status() const { return forms_.Texts("frmAguarde", "lblAtualiza"); }
-  int WindowsShown() const { return forms_.Count(os::FormEventKind::Shown, "frmAguarde"); }
+  int WindowsShown() const { return forms_.Count(FormEventKind::Shown, "frmAguarde"); }
 
   std::vector<LogEntry> Logged(const std::vector<std::string>& lines) const {
     std::vector<LogEntry> entries{{"", 19, 0}};
@@ -479,8 +478,8 @@ std::vector<Obstacle::Kind> ObstacleKinds() {
 
 // Calls `action` each time the wait window's status line is set to `text`.
 void OnStatus(const std::string& text, std::function<void()> action) {
-  os::SetFormObserver([text, action](const os::FormEvent& event) {
-    if (event.kind == os::FormEventKind::TextChanged && event.text == text) action();
+  SetFormObserver([text, action](const FormEvent& event) {
+    if (event.kind == FormEventKind::TextChanged && event.text == text) action();
   });
 }
 
@@ -713,7 +712,7 @@ TEST_F(NothingLostTest, SavedCopyThatCannotBeWritten) {
       }
 
       EXPECT_EQ(Run(), 0);
-      os::SetFormObserver(nullptr);
+      SetFormObserver(nullptr);
       ASSERT_EQ(log_.Entries().size(), 4u);
       EXPECT_EQ(log_.Entries()[1].text, kStart);
       const std::string line = log_.Entries()[2].text;
@@ -805,15 +804,15 @@ TEST_F(HotSyncTest, WaitWindowThatCannotBeShown) {
                                             [] { throw std::bad_alloc(); }};
   for (const auto& fail : failures) {
     int freed = 0;
-    os::SetFormObserver([&](const os::FormEvent& event) {
+    SetFormObserver([&](const FormEvent& event) {
       if (event.form->Name() != "frmAguarde") return;
-      if (event.kind == os::FormEventKind::Shown) fail();
-      if (event.kind == os::FormEventKind::Freed) ++freed;
+      if (event.kind == FormEventKind::Shown) fail();
+      if (event.kind == FormEventKind::Freed) ++freed;
     });
     sync_.Handheld().ClearCallLog();
     log_.Clear();
     EXPECT_EQ(OpenConduit(nullptr, nullptr), -1);
-    os::SetFormObserver(nullptr);
+    SetFormObserver(nullptr);
     EXPECT_TRUE(log_.Entries().empty());
     EXPECT_EQ(sync_.Handheld().CallLog(),
               (std::vector<std::string>{"SyncRegisterConduit", "SyncUnRegisterConduit"}));
@@ -927,8 +926,8 @@ TEST_F(NothingLostTest, EverySyncManagerCallMayFail) {
       EXPECT_EQ(sync.Handheld().OpenDatabaseCount(), failed == "SyncCloseDB" ? 1u : 0u) << failed;
       EXPECT_FALSE(sync.Handheld().ConduitRegistered() && failed != "SyncUnRegisterConduit")
           << failed;
-      EXPECT_EQ(forms_.Count(os::FormEventKind::Shown, "frmAguarde"),
-                forms_.Count(os::FormEventKind::Freed, "frmAguarde"));
+      EXPECT_EQ(forms_.Count(FormEventKind::Shown, "frmAguarde"),
+                forms_.Count(FormEventKind::Freed, "frmAguarde"));
       expectNothingLost("after the run");
     }
     // A database whose close the handheld refused is closed when the Sync Manager goes.

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "forms/FormWindows.h"
 #include "news/FormAguarde.h"
-#include "os/Forms.h"
 #include "os/Module.h"
+#include "rtl/Forms.h"
 #include "tests/support/FormRecorder.h"
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 // A label of a shown window shows its text whole: the lines its window draws hold every word of
 // its caption, and they keep to its control. Only the Windows target draws.
 void ExpectTextFits(const TLabel& label) {
-  os::LabelLayout layout;
-  ASSERT_EQ(os::LayOutLabelText(label, layout), os::kFormsHaveWindows);
-  if (!os::kFormsHaveWindows) return;
+  LabelLayout layout;
+  ASSERT_EQ(LayOutLabelText(label, layout), forms::kFormsHaveWindows);
+  if (!forms::kFormsHaveWindows) return;
   std::string shown;
   for (const std::string& line : layout.lines) shown += (shown.empty() ? "" : " ") + line;
   EXPECT_EQ(shown, label.Caption()) << label.Name();
@@ -114,8 +115,8 @@ TEST(FormAguarde, StatusLineOfARunIsObservable) {
   std::string program = os::HostProgramFileName();
   std::string picture = program.substr(0, program.find_last_of("/\\") + 1) + "wait-window.bmp";
   frmAguarde->lblAtualiza->SetCaption(stages[2]);
-  EXPECT_EQ(os::SaveFormImage(*frmAguarde, picture), os::kFormsHaveWindows);
-  if (os::kFormsHaveWindows) {
+  EXPECT_EQ(SaveFormImage(*frmAguarde, picture), forms::kFormsHaveWindows);
+  if (forms::kFormsHaveWindows) {
     std::ifstream file(picture, std::ios::binary | std::ios::ate);
     // At least the client area, 3 bytes a pixel.
     EXPECT_GT(static_cast<long long>(file.tellg()), 238LL * 208 * 3);
@@ -128,9 +129,9 @@ TEST(FormAguarde, StatusLineOfARunIsObservable) {
   EXPECT_EQ(recorder.Texts("frmAguarde", "lblAtualiza"), expected);
   // Reading the stored form reports nothing: Label1's caption is no change of a shown window.
   EXPECT_TRUE(recorder.Texts("frmAguarde", "Label1").empty());
-  EXPECT_EQ(recorder.Count(os::FormEventKind::Shown, "frmAguarde"), 1);
-  EXPECT_EQ(recorder.Count(os::FormEventKind::ShownModal, "frmAguarde"), 0);
-  EXPECT_EQ(recorder.Count(os::FormEventKind::Freed, "frmAguarde"), 1);
-  EXPECT_EQ(recorder.Entries().front().kind, os::FormEventKind::Shown);
-  EXPECT_EQ(recorder.Entries().back().kind, os::FormEventKind::Freed);
+  EXPECT_EQ(recorder.Count(FormEventKind::Shown, "frmAguarde"), 1);
+  EXPECT_EQ(recorder.Count(FormEventKind::ShownModal, "frmAguarde"), 0);
+  EXPECT_EQ(recorder.Count(FormEventKind::Freed, "frmAguarde"), 1);
+  EXPECT_EQ(recorder.Entries().front().kind, FormEventKind::Shown);
+  EXPECT_EQ(recorder.Entries().back().kind, FormEventKind::Freed);
 }

@@ -9,6 +9,7 @@
 
 #include "news/IniFiles32.h"
 #include "os/Files.h"
+#include "os/Locale.h"
 #include "rtl/Classes.h"
 #include "tests/support/TempFolder.h"
 

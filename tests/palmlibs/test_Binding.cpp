@@ -24,7 +24,6 @@
 #include "palmlibs/hskPalmInstall.h"
 #include "palmlibs/hskSyncMgr.h"
 #include "palmlibs/hskUserData.h"
-#include "rtl/Registry.h"
 #include "tests/palmlibs/StandinDesktop.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/Forms.h"
+#include "forms/FormWindows.h"
 #include "rtl/ExtCtrls.h"
 #include "rtl/Forms.h"
 #include "rtl/StdCtrls.h"
@@ -61,8 +61,8 @@ struct TestDialog {
 
 class ModalHook {
  public:
-  explicit ModalHook(os::ModalFormHook hook) { os::SetModalFormHook(std::move(hook)); }
-  ~ModalHook() { os::SetModalFormHook(nullptr); }
+  explicit ModalHook(ModalFormHook hook) { SetModalFormHook(std::move(hook)); }
+  ~ModalHook() { SetModalFormHook(nullptr); }
   ModalHook(const ModalHook&) = delete;
   ModalHook& operator=(const ModalHook&) = delete;
 };
@@ -82,14 +82,14 @@ TEST(Forms, AModalFormIsAnsweredThroughTheHook) {
     EXPECT_TRUE(form.Modal());
     EXPECT_TRUE(form.Visible());
     hookShows = dialog.shows;
-    EXPECT_TRUE(os::ClickControl(*dialog.second));
-    EXPECT_TRUE(os::ClickControl(*dialog.check));
-    EXPECT_TRUE(os::ClickControl(*dialog.plain));
+    EXPECT_TRUE(ClickControl(*dialog.second));
+    EXPECT_TRUE(ClickControl(*dialog.check));
+    EXPECT_TRUE(ClickControl(*dialog.plain));
     EXPECT_EQ(form.ModalResult(), mrNone);
-    EXPECT_FALSE(os::ClickControl(*dialog.disabled));
-    EXPECT_FALSE(os::ClickControl(*dialog.hidden));
+    EXPECT_FALSE(ClickControl(*dialog.disabled));
+    EXPECT_FALSE(ClickControl(*dialog.hidden));
     EXPECT_TRUE(dialog.second->Checked());
-    EXPECT_TRUE(os::ClickControl(*dialog.ok));
+    EXPECT_TRUE(ClickControl(*dialog.ok));
   });
   EXPECT_EQ(dialog.form.ShowModal(), mrOk);
   EXPECT_EQ(hookShows, 1);
@@ -103,9 +103,9 @@ TEST(Forms, AModalFormIsAnsweredThroughTheHook) {
   // Shown again: a click on the selected radio button changes nothing; one on the other
   // selects it and fires its event.
   ModalHook again([&](TForm&) {
-    EXPECT_TRUE(os::ClickControl(*dialog.second));
-    EXPECT_TRUE(os::ClickControl(*dialog.first));
-    EXPECT_TRUE(os::ClickControl(*dialog.check));
+    EXPECT_TRUE(ClickControl(*dialog.second));
+    EXPECT_TRUE(ClickControl(*dialog.first));
+    EXPECT_TRUE(ClickControl(*dialog.check));
   });
   EXPECT_EQ(dialog.form.ShowModal(), mrCancel);  // closed as with its close box
   EXPECT_TRUE(dialog.first->Checked());
@@ -119,13 +119,13 @@ TEST(Forms, ModalRules) {
   // A failure inside a click handler ends the modal show and leaves through ShowModal.
   dialog.plain->OnClick = [](TObject*) { throw ERefused("refused"); };
   {
-    ModalHook hook([&](TForm&) { os::ClickControl(*dialog.plain); });
+    ModalHook hook([&](TForm&) { ClickControl(*dialog.plain); });
     EXPECT_THROW(dialog.form.ShowModal(), ERefused);
   }
   EXPECT_FALSE(dialog.form.Visible());
   EXPECT_FALSE(dialog.form.Modal());
 
-  if (!os::kFormsHaveWindows) {
+  if (!forms::kFormsHaveWindows) {
     // Nobody answers on the Linux twin: the form closes at once.
     EXPECT_EQ(dialog.form.ShowModal(), mrCancel);
   }
@@ -140,27 +140,27 @@ TEST(Forms, ModalRules) {
   dialog.form.Close();
   EXPECT_FALSE(dialog.form.Visible());
   // A control that is not on a shown form cannot be clicked.
-  EXPECT_FALSE(os::ClickControl(*dialog.ok));
+  EXPECT_FALSE(ClickControl(*dialog.ok));
 }
 
 TEST(Forms, TheObserverSeesShowTextAndFree) {
   std::vector<std::string> seen;
-  os::SetFormObserver([&](const os::FormEvent& event) {
+  SetFormObserver([&](const FormEvent& event) {
     const std::string form = event.form->Name();
     switch (event.kind) {
-      case os::FormEventKind::Shown:
+      case FormEventKind::Shown:
         seen.push_back(form + " shown");
         break;
-      case os::FormEventKind::ShownModal:
+      case FormEventKind::ShownModal:
         seen.push_back(form + " modal");
         break;
-      case os::FormEventKind::Hidden:
+      case FormEventKind::Hidden:
         seen.push_back(form + " hidden");
         break;
-      case os::FormEventKind::Freed:
+      case FormEventKind::Freed:
         seen.push_back(form + " freed");
         break;
-      case os::FormEventKind::TextChanged:
+      case FormEventKind::TextChanged:
         seen.push_back(event.control->Name() + "=" + event.text);
         break;
     }
@@ -173,9 +173,9 @@ TEST(Forms, TheObserverSeesShowTextAndFree) {
     dialog.plain->SetCaption("Now");  // no change, no report
     dialog.form.SetCaption("Title");
     dialog.form.Hide();
-    EXPECT_FALSE(os::SaveFormImage(dialog.form, "unused.bmp"));
+    EXPECT_FALSE(SaveFormImage(dialog.form, "unused.bmp"));
   }
-  os::SetFormObserver(nullptr);
+  SetFormObserver(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"TestDialog shown", "Plain=Now", "TestDialog=Title",
                                             "TestDialog hidden", "TestDialog freed"}));
 }
@@ -328,12 +328,16 @@ TEST(Graphics, BitmapsAreCheckedWhenTheyAreRead) {
     EXPECT_EQ(bitmap.Width(), 2);  // unchanged
   }
 
-  TPicture picture;
-  try {
-    picture.LoadFromResourceName("KVR_NO_SUCH_PICTURE");
-    FAIL();
-  } catch (const EResNotFound& e) {
-    EXPECT_EQ(e.Message(), "Resource KVR_NO_SUCH_PICTURE not found");
+  // Resources that hold no such picture, and no resources at all.
+  for (TBitmapResources resources :
+       {+[](std::string_view) { return std::string_view(); }, TBitmapResources{}}) {
+    TPicture picture;
+    try {
+      picture.LoadFromResourceName(resources, "KVR_NO_SUCH_PICTURE");
+      FAIL();
+    } catch (const EResNotFound& e) {
+      EXPECT_EQ(e.Message(), "Resource KVR_NO_SUCH_PICTURE not found");
+    }
+    EXPECT_TRUE(picture.Bitmap().Empty());
   }
-  EXPECT_TRUE(picture.Bitmap().Empty());
 }

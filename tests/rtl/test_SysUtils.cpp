@@ -55,58 +55,13 @@ TEST(StrToInt, RejectsWhatIsNoInteger) {
   }
 }
 
-TEST(AnsiSameText, IgnoresLetterCaseOfCodePage1252) {
-  EXPECT_TRUE(AnsiSameText("ThskPalmComponent", "THSKPALMCOMPONENT"));
-  EXPECT_TRUE(AnsiSameText("Móvel", "MÓVEL"));
-  EXPECT_FALSE(AnsiSameText("abc", "abd"));
-  EXPECT_FALSE(AnsiSameText("abc", "abcd"));
-  // A view that holds no text at all is the empty text.
-  EXPECT_FALSE(AnsiSameText(std::string_view(), "Dado"));
-  EXPECT_TRUE(AnsiSameText(std::string_view(), ""));
-}
-
-// The sort key stands for the comparison: equal keys exactly for texts the comparison finds
-// equal, whatever the locale makes of them (letter case, accents, ligatures, characters it
-// passes over, long texts).
-TEST(AnsiSortKeyText, KeysAreEqualExactlyWhenTheTextsCompareEqual) {
-  const std::string softHyphen = "\xAD";
-  std::vector<std::string> texts = {"",          softHyphen,  "[Versao]", "[versao]", "[VERSAO]",
-                                    "[Versao] ", " [Versao]", "[Versão]", "[VERSÃO]", "[Versao",
-                                    "[ae]",      "[\xE6]",    "[AE]",     "[ss]",     "[\xDF]",
-                                    "[1]",       "[01]",      "[ 1]",     "[1\t]",    "Móvel",
-                                    "MÓVEL",     "movel"};
-  texts.push_back("[Vers" + softHyphen + "ao]");
-  texts.push_back(softHyphen + "[Versao]");
-  for (const char* end : {"b", "B", "c"}) texts.push_back(std::string(3000, 'a') + end);
-  for (const std::string& a : texts) {
-    for (const std::string& b : texts) {
-      EXPECT_EQ(AnsiSortKeyText(a) == AnsiSortKeyText(b), AnsiSameText(a, b))
-          << "\"" << a.substr(0, 20) << "\" and \"" << b.substr(0, 20) << "\"";
-    }
-  }
-  EXPECT_EQ(AnsiSortKeyText("Móvel"), AnsiSortKeyText("MÓVEL"));
-}
-
-// The INI reader keys only lines that may be section headers, and passes over lines that begin
-// or end with an ASCII letter or digit: such a line never compares equal to a text that begins
-// with "[" and ends with "]".
-TEST(AnsiSortKeyText, NoTextBeginningOrEndingWithALetterOrDigitEqualsABracketedOne) {
-  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const std::string soft = "\xAD";
-  const std::string middles[] = {"", "a", soft, "1", "[a]", soft + "a" + soft};
-  for (const char letter : letters) {
-    for (const std::string& middle : middles) {
-      const std::string lines[] = {letter + middle + "]", "[" + middle + letter,
-                                   letter + middle + letter, letter + middle};
-      const std::string headers[] = {"[" + middle + "]", std::string("[") + letter + middle + "]",
-                                     "[" + middle + letter + "]", "[]"};
-      for (const std::string& line : lines) {
-        for (const std::string& header : headers) {
-          EXPECT_FALSE(AnsiSameText(line, header)) << line << " / " << header;
-        }
-      }
-    }
-  }
+TEST(SameText, IgnoresTheLetterCaseOfAsciiLettersAlone) {
+  EXPECT_TRUE(SameText("lblAtualiza", "LBLATUALIZA"));
+  EXPECT_TRUE(SameText("", ""));
+  EXPECT_FALSE(SameText("Móvel", "MÓVEL"));
+  EXPECT_FALSE(SameText("abc", "abd"));
+  EXPECT_FALSE(SameText("abc", "abcd"));
+  EXPECT_FALSE(SameText("[", "{"));  // a letter's distance apart, but no letters
 }
 
 TEST(Assertion, MessageNamesTheSourceFileAndLine) {

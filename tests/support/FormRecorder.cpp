@@ -3,7 +3,7 @@
 #include "rtl/Forms.h"
 
 FormRecorder::FormRecorder() {
-  os::SetFormObserver([this](const os::FormEvent& event) {
+  SetFormObserver([this](const FormEvent& event) {
     entries_.push_back({event.kind, event.form->Name(),
                         event.control != nullptr ? event.control->Name() : std::string(),
                         event.text});
@@ -11,14 +11,14 @@ FormRecorder::FormRecorder() {
 }
 
 FormRecorder::~FormRecorder() {
-  os::SetFormObserver(nullptr);
+  SetFormObserver(nullptr);
 }
 
 std::vector<std::string> FormRecorder::Texts(const std::string& form,
                                              const std::string& control) const {
   std::vector<std::string> texts;
   for (const Entry& entry : entries_) {
-    if (entry.kind == os::FormEventKind::TextChanged && entry.form == form &&
+    if (entry.kind == FormEventKind::TextChanged && entry.form == form &&
         entry.control == control) {
       texts.push_back(entry.text);
     }
@@ -26,7 +26,7 @@ std::vector<std::string> FormRecorder::Texts(const std::string& form,
   return texts;
 }
 
-int FormRecorder::Count(os::FormEventKind kind, const std::string& form) const {
+int FormRecorder::Count(FormEventKind kind, const std::string& form) const {
   int count = 0;
   for (const Entry& entry : entries_) {
     if (entry.kind == kind && entry.form == form) ++count;

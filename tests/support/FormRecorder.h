@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "os/Forms.h"
+#include "rtl/Forms.h"
 
 class FormRecorder {
  public:
   struct Entry {
-    os::FormEventKind kind;
+    FormEventKind kind;
     std::string form;     // the form's name
     std::string control;  // the control's name (the form's own for its events)
     std::string text;     // TextChanged: the new caption
@@ -30,7 +30,7 @@ class FormRecorder {
   // The captions that the control of that name on forms of that name received, in order.
   std::vector<std::string> Texts(const std::string& form, const std::string& control) const;
   // How often forms of that name reported the event.
-  int Count(os::FormEventKind kind, const std::string& form) const;
+  int Count(FormEventKind kind, const std::string& form) const;
 
  private:
   std::vector<Entry> entries_;

@@ -1,5 +1,4 @@
-#include "rtl/Registry.h"
-
+// TRegistry (os/Registry.h), the same on both targets.
 #include "os/Registry.h"
 
 ERegistryException::~ERegistryException() = default;

@@ -1,4 +1,4 @@
-#include "os/win32/WindowPicture.h"
+#include "forms/win32/WindowPicture.h"
 
 #include <cstdint>
 #include <string_view>
@@ -7,9 +7,14 @@
 #include "os/win32/WindowsSupport.h"
 #include "rtl/Classes.h"
 
-namespace os {
+namespace forms {
 
 namespace {
+
+using os::GdiObject;
+using os::MemoryDc;
+using os::NewFile;
+using os::ScreenDc;
 
 template <typename T>
 std::string_view BytesOf(const T& value) {
@@ -65,4 +70,4 @@ bool SaveWindowPicture(HWND window, const std::string& fileName) {
   return true;
 }
 
-}  // namespace os
+}  // namespace forms

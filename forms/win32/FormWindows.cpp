@@ -2,7 +2,7 @@
 // for labels and pictures, "BUTTON" controls for push buttons, check boxes, radio buttons and
 // group boxes. Captions are code page 1252 texts, shown through the system's wide-character
 // functions so that they do not depend on the system's code page.
-#include "os/Forms.h"
+#include "forms/FormWindows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,17 +12,26 @@
 #include <tuple>
 #include <vector>
 
-#include "os/SystemError.h"
-#include "os/win32/ThisModule.h"
-#include "os/win32/WindowPicture.h"
-#include "os/win32/WindowsSupport.h"
+// The form library first: the system's headers define macros of some of its constants' names
+// (DEFAULT_CHARSET), which its own headers must not meet.
 #include "rtl/ExtCtrls.h"
 #include "rtl/Forms.h"
+#include "rtl/ScopeGuard.h"
 #include "rtl/StdCtrls.h"
+// The system's side.
+#include "forms/win32/WindowPicture.h"
+#include "os/SystemError.h"
+#include "os/win32/ThisModule.h"
+#include "os/win32/WindowsSupport.h"
 
-namespace os {
+namespace forms {
 
 namespace {
+
+using os::Narrow;
+using os::SystemErrorText;
+using os::ThisModule;
+using os::Wide;
 
 constexpr wchar_t kFormClass[] = L"KvrForm";
 constexpr wchar_t kPeerProperty[] = L"KvrFormWindow";
@@ -718,6 +727,10 @@ void Win32FormWindow::RunModal() {
   // The other windows of the thread wait while the form is up; the first entry is the form.
   std::vector<HWND> disabled{hwnd_};
   EnumThreadWindows(GetCurrentThreadId(), &DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+  // They are enabled again however the form ends, in the reverse order.
+  const scope_exit enableAgain([&disabled] {
+    for (auto it = disabled.rbegin(); it + 1 != disabled.rend(); ++it) EnableWindow(*it, TRUE);
+  });
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetActiveWindow(hwnd_);
   if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) SetFocus(first);
@@ -738,7 +751,6 @@ void Win32FormWindow::RunModal() {
       DispatchMessageW(&message);
     }
   }
-  for (auto it = disabled.rbegin(); it + 1 != disabled.rend(); ++it) EnableWindow(*it, TRUE);
   RethrowPending();
 }
 
@@ -853,8 +865,10 @@ bool Win32FormWindow::SaveImage(const std::string& fileName) {
 
 }  // namespace
 
-std::unique_ptr<FormWindow> CreateFormWindow(TForm& form) {
-  return std::make_unique<Win32FormWindow>(form);
+void InstallFormWindows() {
+  SetFormWindowFactory([](TForm& form) -> std::unique_ptr<FormWindow> {
+    return std::make_unique<Win32FormWindow>(form);
+  });
 }
 
 // A window that is never shown: without a display the system cannot make even that one.
@@ -866,4 +880,4 @@ bool WindowsCanBeShown() {
   return true;
 }
 
-}  // namespace os
+}  // namespace forms
