@@ -3,7 +3,8 @@
 
     scripts/check-layers.py
 
-Reads every C and C++ file that git tracks and fails, listing each offence, when
+Reads every C and C++ file of the tree (those git tracks, and new ones it does not ignore) and
+fails, listing each offence, when
   - a file includes a file of a layer that its own layer may not use (an arrow that runs up, or
     sideways between layers that do not use each other), or a file that is not in the tree;
   - a file outside the OS layer and the form back-end includes an operating-system header:
@@ -57,9 +58,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def tracked_files(root):
-    out = subprocess.run(["git", "-C", root, "ls-files", "*.h", "*.cpp", "*.c"],
+    out = subprocess.run(["git", "-C", root, "ls-files", "--cached", "--others",
+                          "--exclude-standard", "*.h", "*.cpp", "*.c"],
                          check=True, capture_output=True, text=True).stdout
-    return sorted(line for line in out.splitlines() if line)
+    return sorted({line for line in out.splitlines() if os.path.exists(os.path.join(root, line))})
 
 
 def includes_of(root, path):

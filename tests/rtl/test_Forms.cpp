@@ -1,4 +1,4 @@
-// The form library: modal and modeless forms through the os hooks, controls' rules, anchors,
+// The form library: modal and modeless forms through the hooks, controls' rules, anchors,
 // tab order, fonts and colours taken from the parent, bitmaps. On the Windows target the forms
 // are real windows and the clicks window messages.
 #include <gtest/gtest.h>
