@@ -4,10 +4,10 @@
 //
 // A form's window is the system's side of it. The program or library that composes the layers
 // installs a factory of windows at its start (on the Windows target, real windows of Win32
-// controls with the form's stored layout; forms/FormWindows.h). Without one, forms are headless:
-// the form objects are all there is, and a modal form is answered through the modal form hook,
-// which clicks the objects as a user would click the controls. Every form reports what happens
-// to it to the form observer.
+// controls with the form's stored layout). Without one, forms are headless: the form objects are
+// all there is, and a modal form is answered through the modal form hook, which clicks the
+// objects as a user would click the controls. Every form reports what happens to it to the form
+// observer.
 #pragma once
 
 #include <cstdint>
