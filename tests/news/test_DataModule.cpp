@@ -26,30 +26,11 @@
 #include "os/Module.h"
 #include "rtl/FileNames.h"
 #include "rtl/Forms.h"
-#include "tests/support/FakeHotSyncLog.h"
+#include "tests/news/NewsHotSyncTest.h"
 #include "tests/support/FormRecorder.h"
 #include "tests/support/HttpTestServer.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// The six texts of a record of either database.
-std::vector<std::string> Texts(const TPdbBytes& bytes) {
-  std::vector<std::string> texts;
-  std::string text;
-  for (std::uint8_t byte : bytes) {
-    if (byte == 0) {
-      texts.push_back(text);
-      text.clear();
-    } else {
-      text += static_cast<char>(byte);
-    }
-  }
-  EXPECT_TRUE(text.empty()) << "bytes after the last zero byte";
-  return texts;
-}
 
 TPdbBytes Bytes(const std::vector<std::string>& texts) {
   TPdbBytes bytes;
@@ -84,12 +65,9 @@ std::string News(const std::vector<Item>& items) {
   return text;
 }
 
-class HotSyncTest : public ::testing::Test {
+class HotSyncTest : public NewsHotSyncTest {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefix_ = std::string(info->test_suite_name()) + "-" + info->name();
-    site_ = http_test::BaseUrl() + "/" + prefix_;
     savedSitePadrao_ = SitePadrao;
     SitePadrao = site_ + "-padrao";
     TempoLimiteDownload = std::chrono::seconds(3);
@@ -101,27 +79,11 @@ class HotSyncTest : public ::testing::Test {
     SitePadrao = savedSitePadrao_;
   }
 
-  void Serve(const std::string& path, const std::string& content) {
-    http_test::WriteServedFile(prefix_ + "/" + path, content);
-  }
   void ServeSite(const std::string& data, const std::vector<Item>& topic1,
                  const std::vector<Item>& topic2) {
     Serve("Estrut.txt", Structure(data, site_));
     Serve("001/noticia.txt", News(topic1));
     Serve("002/noticia.txt", News(topic2));
-  }
-
-  // The requests made of this test's site, as paths below it.
-  std::vector<std::string> Requested() const {
-    std::vector<std::string> paths;
-    const std::string start = "GET /" + prefix_;
-    for (const std::string& line : http_test::Requests()) {
-      if (line.rfind(start, 0) == 0) {
-        std::string path = line.substr(start.size());
-        paths.push_back(path.substr(0, path.find(' ')));
-      }
-    }
-    return paths;
   }
 
   std::int32_t Run() {
@@ -130,20 +92,7 @@ class HotSyncTest : public ::testing::Test {
     return OpenConduit(nullptr, nullptr);
   }
 
-  std::string DatabaseFile(const std::string& name) const {
-    return handheld_.File(DatabaseFileName(name));
-  }
   bool Exists(const std::string& name) const { return os::FileExists(DatabaseFile(name)); }
-  TPdbDatabase Database(const std::string& name) const {
-    std::string bytes = os::ReadWholeFile(DatabaseFile(name));
-    return ReadPdb(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  }
-  Rows Records(const std::string& name) const {
-    Rows rows;
-    for (const TPdbRecord& record : Database(name).Records) rows.push_back(Texts(record.Bytes));
-    return rows;
-  }
-
   // Every record's bytes, damaged ones too.
   std::vector<TPdbBytes> RawRecords(const std::string& name) const {
     std::vector<TPdbBytes> records;
@@ -173,17 +122,6 @@ class HotSyncTest : public ::testing::Test {
     return records;
   }
 
-  // A served file answers as `fault` says until the fault is cleared.
-  void Fault(const std::string& path, const std::string& fault) {
-    Serve(path + ".fault", fault + "\n");
-  }
-  void ClearFaults() {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(
-             std::filesystem::path(http_test::Root()) / prefix_)) {
-      if (entry.path().extension() == ".fault") std::filesystem::remove(entry.path());
-    }
-  }
-
   // A saved copy's full name: the copies lie beside the host program.
   static std::string CopyFile(const char* name) {
     return IncludeTrailingPathDelimiter(ExtractFilePath(os::HostProgramFileName())) + name;
@@ -210,24 +148,10 @@ class HotSyncTest : public ::testing::Test {
     return entries;
   }
 
-  TempFolder handheld_;
-  TSimulatedSyncManager sync_{handheld_.Path()};
-  FakeHotSyncLog log_;
   std::unique_ptr<TDados> dados_;
-  std::string prefix_;
-  std::string site_;
   std::string savedSitePadrao_;
   FormRecorder forms_;
 };
-
-const char* const kStart = "Atualização do módulo Kavoranda Móvel";
-const char* const kFinished = "Trasferência das notícias finalizada.";
-const char* const kUnchanged = "As última versão das notícias já foi sincronizada.";
-const char* const kNoInternet =
-    "O módulo Kavoranda Móvel não foi atualizado porque a conexão com a Internet não está "
-    "disponível.";
-const char* const kTopicFailed =
-    "A conexão com a internet foi interrompida e as notícias não foram atualizadas corretamente.";
 
 const std::vector<Item> kTopic1 = {{"05/01/2007", "Hipertensão", "Texto um", "Rev. Bras."},
                                    {"06/01/2007", "Arritmia", "Texto dois", ""}};
@@ -578,7 +502,7 @@ TEST_F(NothingLostTest, TopicsThatFailAfterTheStructureFileArrived) {
     StoreEarlierHotSync();
     const std::string newsBefore = FileOf("DBNotKvrnd");
     ClearFaults();
-    for (const auto& [path, fault] : c.faults) Fault(path, fault);
+    for (const auto& [path, fault] : c.faults) SetFault(path, fault);
     os::WriteWholeFile(CopyFile("CofNotKvrMv.qzt"), "earlier copy");
 
     EXPECT_EQ(Run(), 0);

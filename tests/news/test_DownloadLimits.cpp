@@ -6,49 +6,18 @@
 
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conduit/hskPalmComp.h"
-#include "desktop/HandheldSimulator.h"
-#include "desktop/PdbFile.h"
 #include "news/DataModule.h"
-#include "os/Files.h"
-#include "tests/support/FakeHotSyncLog.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/TempFolder.h"
+#include "tests/news/NewsHotSyncTest.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-const char* const kStart = "Atualização do módulo Kavoranda Móvel";
-const char* const kFinished = "Trasferência das notícias finalizada.";
-const char* const kNoInternet =
-    "O módulo Kavoranda Móvel não foi atualizado porque a conexão com a Internet não está "
-    "disponível.";
-const char* const kTopicFailed =
-    "A conexão com a internet foi interrompida e as notícias não foram atualizadas corretamente.";
-
-// The six texts of a record of either database.
-std::vector<std::string> Texts(const TPdbBytes& bytes) {
-  std::vector<std::string> texts(1);
-  for (std::uint8_t byte : bytes) {
-    if (byte == 0) {
-      texts.emplace_back();
-    } else {
-      texts.back() += static_cast<char>(byte);
-    }
-  }
-  EXPECT_TRUE(texts.back().empty()) << "bytes after the last zero byte";
-  texts.pop_back();
-  return texts;
-}
 
 std::string Structure(const std::string& stamp, const std::string& site) {
   return "[Versao]\r\nPrograma=3\r\nData=" + stamp + "\r\nSite=" + site +
@@ -89,12 +58,9 @@ std::vector<LogEntry> Logged(const std::vector<const char*>& lines) {
   return entries;
 }
 
-class DownloadLimitsTest : public ::testing::Test {
+class DownloadLimitsTest : public NewsHotSyncTest {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefix_ = std::string(info->test_suite_name()) + "-" + info->name();
-    site_ = http_test::BaseUrl() + "/" + prefix_;
     SitePadrao = site_;
     // Limits that a test breaks within a second or two; good downloads stay far within them.
     TempoLimiteDownload = 5s;
@@ -111,19 +77,10 @@ class DownloadLimitsTest : public ::testing::Test {
     TamanhoMaximoDownload = saved_.bytes;
   }
 
-  void Serve(const std::string& path, const std::string& content) {
-    http_test::WriteServedFile(prefix_ + "/" + path, content);
-  }
   void ServeSite(const std::string& stamp, const std::string& title) {
     Serve("Estrut.txt", Structure(stamp, site_));
     Serve("001/noticia.txt", News(title + " cardio", 3));
     Serve("002/noticia.txt", News(title + " pedia", 2));
-  }
-  void SetFault(const std::string& path, const std::string& fault) {
-    Serve(path + ".fault", fault + "\n");
-  }
-  void ClearFault(const std::string& path) {
-    std::filesystem::remove(std::filesystem::path(http_test::Root()) / prefix_ / (path + ".fault"));
   }
 
   std::int32_t Run() {
@@ -131,17 +88,6 @@ class DownloadLimitsTest : public ::testing::Test {
     return OpenConduit(nullptr, nullptr);
   }
 
-  std::string DatabaseBytes(const std::string& name) const {
-    return os::ReadWholeFile(handheld_.File(DatabaseFileName(name)));
-  }
-  Rows Records(const std::string& name) const {
-    std::string bytes = DatabaseBytes(name);
-    TPdbDatabase db =
-        ReadPdb(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    Rows rows;
-    for (const TPdbRecord& record : db.Records) rows.push_back(Texts(record.Bytes));
-    return rows;
-  }
   // The three configuration records that the structure file of ServeSite gives, with a stamp.
   Rows Configuration(const std::string& stamp) const {
     return {{"2", stamp, "3", site_, "", ""},
@@ -155,12 +101,7 @@ class DownloadLimitsTest : public ::testing::Test {
     std::chrono::milliseconds total = TempoTotalDownload;
     std::size_t bytes = TamanhoMaximoDownload;
   } saved_;
-  TempFolder handheld_;
-  TSimulatedSyncManager sync_{handheld_.Path()};
-  FakeHotSyncLog log_;
   std::unique_ptr<TDados> dados_;
-  std::string prefix_;
-  std::string site_;
 };
 
 // Each fault breaks the downloads of one kind of file: the structure file, or the news files of
